@@ -69,14 +69,14 @@ bool TDocumentSession::Modified() const { return editor_.Modified(); }
 void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std::string& ext) {
     CheckFileSave();
     const bool readOnly = CheckFileToOpen(fileName);
-    if (fileHooks_) fileHooks_->BeforeLoad(fileName, setName);
+    for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeLoad(fileName, setName);
     // A file that cannot be read raises before the buffer changes, so the
     // document, its name and its flag stay as they were.
     editor_.Lines().LoadTextFile(FileNameBytes(fileName));
     // The hooks set the read-only state the encoding needs; a binary file the
     // user chose not to edit stays read-only whatever they found.
-    if (fileHooks_) fileHooks_->AfterLoad();
-    else editor_.SetReadOnly(false);
+    if (fileHooks_.empty()) editor_.SetReadOnly(false);
+    for (TDocumentFileHooks* hook : fileHooks_) hook->AfterLoad();
     if (readOnly) editor_.SetReadOnly(true);
     lineBreaksConfirmed_ = false;
     if (setName) {
@@ -158,10 +158,10 @@ bool TDocumentSession::FileSave() {
     bool saved;
     if (docFileName_ != NewDocumentName) {
         if (!ConfirmSaveOverFile()) return false;
-        if (fileHooks_) fileHooks_->BeforeSave();
+        for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
         editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));
         ModFlag(false);
-        if (fileHooks_) fileHooks_->AfterSave();
+        for (TDocumentFileHooks* hook : fileHooks_) hook->AfterSave();
         saved = true;
     } else {
         saved = FileSaveAs();
@@ -181,7 +181,7 @@ void TDocumentSession::dlgSaveClose() {
 }
 
 bool TDocumentSession::FileSaveAs() {
-    if (fileHooks_) fileHooks_->BeforeSave();
+    for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
     dlgSave_.filters = DocumentFilters();
     // The kind named in status panel 2, which always shows the selected kind.
     if (kind_) dlgSet(KindSavePreset(*kind_).filterIndex, QString::fromLatin1(KindSavePreset(*kind_).defaultExt));
@@ -195,7 +195,7 @@ bool TDocumentSession::FileSaveAs() {
     ModFlag(false);
     OnTitleChanged.Notify();
     recent_.InsertIfAbsent(FileNameBytes(docFileName_));
-    if (fileHooks_) fileHooks_->AfterSave();
+    for (TDocumentFileHooks* hook : fileHooks_) hook->AfterSave();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/document/DocumentKind.h"
 #include "core/platform/ListenerList.h"
@@ -55,8 +56,9 @@ public:
 
     // pelm.ini, once start-up has opened it (caret memory of each file).
     void SetSettingsFile(TIniFile* settings) { settings_ = settings; }
-    // The file hooks (nullptr: none).
-    void SetFileHooks(TDocumentFileHooks* hooks) { fileHooks_ = hooks; }
+    // Adds a file hook (the encoding layer, the recovery journal, the on-disk
+    // watch); hooks are called in the order they were added.
+    void AddFileHooks(TDocumentFileHooks* hooks) { fileHooks_.push_back(hooks); }
 
     // Replaces the document with the contents of fileName: with setName the
     // file becomes the document's file, otherwise it is a template for a new
@@ -117,7 +119,7 @@ private:
     TRecentFiles& recent_;
     HighlighterOf highlighterOf_;
     TIniFile* settings_ = nullptr;
-    TDocumentFileHooks* fileHooks_ = nullptr;
+    std::vector<TDocumentFileHooks*> fileHooks_;
     // The user agreed to rewrite the loaded file's mixed line breaks.
     bool lineBreaksConfirmed_ = false;
     QString docFileName_;

@@ -184,7 +184,7 @@ void TfrMain::createControls() {
     });
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
-    session_->SetFileHooks(encoding_.get());
+    session_->AddFileHooks(encoding_.get());
     preview_ = std::make_unique<TPreviewController>(*this, *prompts_);
     preview_->CreateMenus();
     livePreview_ = std::make_unique<TLivePreview>(*this);
