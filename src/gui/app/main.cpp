@@ -2,6 +2,7 @@
 // window (whose creation runs the start-up sequence) and the message loop.
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -41,5 +42,8 @@ int main(int argc, char** argv) {
     if (fileIndex >= 0) arguments.append(QFileInfo(all[fileIndex]).absoluteFilePath());
     pelm::TfrMain frMain(nullptr, QString(), arguments);
     frMain.show();
+    // For measuring open-to-ready from outside (benchmarks): leave as soon as
+    // the message loop has painted the window and waits for input.
+    if (qEnvironmentVariableIsSet("PELM_QUIT_WHEN_READY")) QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
