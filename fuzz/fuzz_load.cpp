@@ -23,6 +23,7 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/platform/Errors.h"
 #include "core/platform/FileCheck.h"
+#include "core/platform/SafeWrite.h"
 
 using pelm::TCodeEditStringList;
 
@@ -97,18 +98,20 @@ Reference split(const std::string& d) {
     return r;
 }
 
-// The injected write: the first calls write short pieces, the call numbered
-// failAt fails.
+// The injected file system: the first writes write short pieces, the write
+// numbered failAt fails.
 int writeCalls = 0, failAt = 0, shortUntil = 0;
-ssize_t injectedWrite(int fd, const void* data, size_t size) {
-    ++writeCalls;
-    if (writeCalls == failAt) {
-        errno = writeCalls % 2 ? ENOSPC : EIO;
-        return -1;
+struct InjectedWrites : pelm::TFileSystem {
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        ++writeCalls;
+        if (writeCalls == failAt) {
+            errno = writeCalls % 2 ? ENOSPC : EIO;
+            return -1;
+        }
+        if (writeCalls <= shortUntil && size > 1) size = size / 2;
+        return ::write(fd, data, size);
     }
-    if (writeCalls <= shortUntil && size > 1) size = size / 2;
-    return ::write(fd, data, size);
-}
+};
 
 }  // namespace
 
@@ -151,14 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A save that fails part-way leaves the original.
     list.SetStrings(0, "changed");  // appends when the list is empty
     writeCalls = 0, failAt = failStep, shortUntil = shortWrites;
-    TCodeEditStringList::SetWriteFunction(injectedWrite);
+    InjectedWrites injected;
+    pelm::SetFileSystem(&injected);
     bool raised = false;
     try {
         list.SaveTextFile(doc);
     } catch (const pelm::EFCreateError&) {
         raised = true;
     }
-    TCodeEditStringList::SetWriteFunction(nullptr);
+    pelm::SetFileSystem(nullptr);
     const bool reachedFailure = writeCalls >= failAt;
     if (reachedFailure && !raised) fail("a failed write was reported as success");
     if (raised && readAll(doc) != text) fail("a failed save changed the original");

@@ -1,6 +1,7 @@
 #include "core/editor/TCodeEditStringList.h"
 
 #include "core/platform/FileCheck.h"
+#include "core/platform/SafeWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,62 +16,10 @@ namespace pelm {
 
 namespace {
 
-TCodeEditStringList::WriteFunction gWrite = nullptr;
-
-ssize_t doWrite(int fd, const void* data, size_t size) {
-    return gWrite ? gWrite(fd, data, size) : ::write(fd, data, size);
-}
-
-// Writes all of data, retrying short writes; false with errno set on failure.
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = doWrite(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 size_t findByte(const char* data, size_t from, size_t size, char b) {
     if (from >= size) return size;
     const void* p = std::memchr(data + from, b, size - from);
     return p ? static_cast<size_t>(static_cast<const char*>(p) - data) : size;
-}
-
-std::string dirOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a save must write: a symbolic link is followed to its target, so the
-// link stays a link.
-std::string resolveSaveTarget(const std::string& name) {
-    std::string path = name;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char buf[PATH_MAX];
-        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return path;
-        std::string target(buf, static_cast<size_t>(n));
-        path = target[0] == '/' ? target : dirOf(path) + "/" + target;
-    }
-    return path;
 }
 
 // Accumulates pieces in a 16384-byte buffer and writes it out when the next piece
@@ -90,7 +39,7 @@ public:
     }
     bool flush() {
         if (buf_.empty()) return true;
-        bool ok = writeAll(fd_, buf_.data(), buf_.size());
+        bool ok = WriteAllTo(fd_, buf_.data(), buf_.size());
         buf_.clear();
         return ok;
     }
@@ -102,8 +51,6 @@ private:
 };
 
 }  // namespace
-
-void TCodeEditStringList::SetWriteFunction(WriteFunction fn) { gWrite = fn; }
 
 TCodeEditStringList::TCodeEditStringList() = default;
 
@@ -488,16 +435,13 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
     auto createError = [&](int err) {
         return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
     };
-    auto writeError = [&](int err) {
-        return EFCreateError(Format("Cannot write file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
-    };
     const char* brk = lineBreakFormat_ == lbLf ? "\n" : lineBreakFormat_ == lbCr ? "\r" : "\r\n";
     size_t brkLen = lineBreakFormat_ == lbCrLf ? 2 : 1;
     auto writeLines = [&](int fd) {
         BufferedWriter w(fd);
         if (codec_ && !codec_->Identity()) {
             // Each line and its break converted on the way; a character the
-            // encoding cannot hold abandons the save before the file is replaced.
+            // encoding cannot hold abandons the save, and the file keeps its bytes.
             std::string piece;
             const std::string_view prefix = codec_->Prefix();
             if (!prefix.empty() && !w.put(prefix.data(), prefix.size(), "", 0)) return false;
@@ -517,51 +461,15 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
         return w.flush();
     };
 
-    // The text goes to a temporary file beside the target, which replaces the
-    // target only once it is complete on disk: a failing write never destroys the
-    // file the user had.
-    const std::string target = resolveSaveTarget(fileName);
-    struct stat st;
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) throw createError(EISDIR);
-    // A file marked read-only is refused, though replacing it would only need a
-    // writable folder. In a folder we may not write, the save fails before the
-    // file is touched: writing it in place could leave it half-written.
-    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) throw createError(EACCES);
-    std::string tmp = dirOf(target) + "/." + baseOf(target) + ".pelm-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) throw createError(errno);
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeping our own owner is fine */ }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    // Keeping the original's permission bits matters more than reporting a file
-    // system that cannot set them.
-    (void)::fchmod(fd, mode);
-    int err = 0;
-    bool ok = writeLines(fd);
-    if (!ok) err = errno;
-    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        throw createError(err);
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        throw writeError(err);
-    }
-    int dfd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // The file the user had survives any failure: see SafeWrite.h for the
+    // two ways a file is written.
+    const SafeWriteResult r = SafeWriteFile(SaveTargetOf(fileName), writeLines);
+    if (r.error == 0) return;
+    if (r.createFailed) throw createError(r.error);
+    std::string message = Format("Cannot write file \"%s\". %s", fileName.c_str(), SystemErrorText(r.error).c_str());
+    if (!r.keptBackup.empty())
+        message += Format(" The file may be damaged; its previous contents are kept in \"%s\".", r.keptBackup.c_str());
+    throw EFCreateError(message);
 }
 
 void TCodeEditStringList::InsertEmptyLines(int index, int numLines) {

@@ -86,6 +86,9 @@ public:
     int UpdateCount() const { return updateCount_; }
 
     void LoadTextFile(const std::string& fileName);
+    // Writes the lines through SafeWriteFile (core/platform/SafeWrite.h): the
+    // file the user had survives any failure. Tests fail its steps through
+    // SetFileSystem.
     void SaveTextFile(const std::string& fileName) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
@@ -116,11 +119,6 @@ public:
     int32_t CachedExpandedLength(int i) const;
     uint8_t CachedFlags(int i) const;
     enum : uint8_t { TabsPresent = 1, TabsAbsent = 2, ExpansionStale = 4 };
-
-    // The write call used by SaveTextFile; tests replace it to simulate a disk
-    // that fails part-way. nullptr restores the real one.
-    using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
-    static void SetWriteFunction(WriteFunction fn);
 
 private:
 #pragma pack(push, 4)

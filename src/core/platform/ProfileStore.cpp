@@ -1,5 +1,7 @@
 #include "core/platform/ProfileStore.h"
 
+#include "core/platform/SafeWrite.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -178,21 +180,6 @@ std::string unquote(std::string_view v) {
     return std::string(v);
 }
 
-std::string resolveLinks(const std::string& file) {
-    std::string path = file;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        char buf[PATH_MAX];
-        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) break;
-        std::string target(buf, static_cast<size_t>(n));
-        size_t slash = path.rfind('/');
-        path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-    }
-    return path;
-}
-
 // Writes the document; on success its identity becomes the new file's.
 bool writeDocument(const std::string& file, Document& doc) {
     std::string data;
@@ -200,51 +187,14 @@ bool writeDocument(const std::string& file, Document& doc) {
         data += l;
         data += doc.lineBreak;
     }
-    const std::string target = resolveLinks(file);
-    struct stat st;
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    // A file marked read-only stays unwritten, even for a user whose rights would
-    // let a replacement through.
-    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        errno = EACCES;
+    const SafeWriteResult r = SafeWriteFile(SaveTargetOf(file), [&](int fd) {
+        return WriteAllTo(fd, data.data(), data.size());
+    });
+    if (r.error != 0) {
+        errno = r.error;
         return false;
     }
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)::fchmod(fd, mode);
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    int err = errno;
-    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-    struct stat written;
-    if (ok && ::fstat(fd, &written) != 0) { ok = false; err = errno; }
-    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) { ok = false; err = errno; }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        errno = err;
-        return false;
-    }
+    const struct stat& written = r.written;
     doc.identity = identityOf(written);
     doc.exists = true;
     return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/editor/TCodeEditStringList.h"
+#include "core/platform/SafeWrite.h"
 
 using pelm::TCodeEditStringList;
 
@@ -232,17 +233,19 @@ TEST(StringList, TextAndSetText) {
     EXPECT_EQ(copy.Strings(7), "d");
 }
 
-// A write call that fails with "no space" once a given number of bytes is out.
+// A file system whose writes fail with "no space" once a given number of bytes is out.
 static size_t gBudget = 0;
-static ssize_t failingWrite(int fd, const void* data, size_t size) {
-    if (gBudget == 0) {
-        errno = ENOSPC;
-        return -1;
+struct FailingWrites : pelm::TFileSystem {
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (gBudget == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        size_t n = std::min(size, gBudget);
+        gBudget -= n;
+        return ::write(fd, data, n);
     }
-    size_t n = std::min(size, gBudget);
-    gBudget -= n;
-    return ::write(fd, data, n);
-}
+};
 
 TEST(StringList, FailedSaveLeavesOriginalUntouched) {
     pelm::test::TempDir dir;
@@ -252,14 +255,15 @@ TEST(StringList, FailedSaveLeavesOriginalUntouched) {
     TCodeEditStringList l;
     for (int i = 0; i < 5000; ++i) l.Add("a much longer replacement line " + std::to_string(i));
     gBudget = 40000;
-    TCodeEditStringList::SetWriteFunction(failingWrite);
+    FailingWrites failing;
+    pelm::SetFileSystem(&failing);
     try {
         l.SaveTextFile(dir.file("doc.html"));
         ADD_FAILURE() << "save reported success";
     } catch (const pelm::EFCreateError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
     }
-    TCodeEditStringList::SetWriteFunction(nullptr);
+    pelm::SetFileSystem(nullptr);
     EXPECT_EQ(pelm::test::ReadFile(dir.file("doc.html")), original);
     // No temporary file is left behind.
     std::string listing;

@@ -1,0 +1,91 @@
+#pragma once
+// Writing a whole file so that the file the user had survives any failure.
+//
+// Two ways, chosen per file:
+//  - replace: the content goes to a temporary file beside the target, which
+//    gets the target's owner, group, extended attributes (ACLs included) and
+//    permission bits, is synced and then renamed over the target. Used for a
+//    new file and for an ordinary file whose every attribute the temporary
+//    can carry.
+//  - in place: a full copy of the target is written and synced first (beside
+//    it, or in the user's state folder or the temporary folder when its
+//    folder takes no new file), then the target itself is overwritten,
+//    truncated to the new length and synced, and the copy removed. Used when
+//    a rename would break something the user relies on: a file with several
+//    hard links, a file whose folder refuses a temporary file (no write
+//    permission, a read-only mount of the folder's file system, EPERM), and
+//    a file whose owner, group or extended attributes the temporary cannot
+//    take (another user's file in a shared folder, a security label).
+//    A failed overwrite is undone from the copy; when even that fails, the
+//    copy is kept and the error names it.
+//
+// Every file-system call goes through TFileSystem, which tests replace to
+// fail any step.
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace pelm {
+
+class TFileSystem {
+public:
+    virtual ~TFileSystem() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Read(int fd, void* data, size_t size);
+    virtual ssize_t Write(int fd, const void* data, size_t size);
+    virtual off_t Seek(int fd, off_t offset, int whence);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+    virtual int Ftruncate(int fd, off_t length);
+    virtual int Fchown(int fd, uid_t uid, gid_t gid);
+    virtual int Fchmod(int fd, mode_t mode);
+    virtual ssize_t Flistxattr(int fd, char* list, size_t size);
+    virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
+    virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+};
+
+// The file system the saves use; SetFileSystem(nullptr) restores the real one.
+TFileSystem& FileSystem();
+void SetFileSystem(TFileSystem* fs);
+
+// Writes all of data to fd through FileSystem(), retrying short writes;
+// false with errno set on failure.
+bool WriteAllTo(int fd, const char* data, size_t size);
+
+// The file a save must write: a symbolic link is followed to its target, so
+// the link stays a link.
+std::string SaveTargetOf(const std::string& fileName);
+
+enum class SafeWriteMethod { Replace, InPlace };
+
+struct SafeWriteResult {
+    // 0 when the file was written; otherwise the reason (errno).
+    int error = 0;
+    // The failure happened before any content was written (creating the
+    // temporary file, opening the target, a read-only target, the rename):
+    // "cannot create"; otherwise "cannot write".
+    bool createFailed = false;
+    // In place only: the overwrite failed and could not be undone; the file's
+    // previous bytes are in this file.
+    std::string keptBackup;
+    SafeWriteMethod method = SafeWriteMethod::Replace;
+    // The written file's status, when error is 0.
+    struct stat written {};
+};
+
+// Writes the content produced by content(fd) (which writes the whole content
+// with WriteAllTo and returns false with errno set on failure) to target,
+// which must already be the resolved save target. A file marked read-only
+// (no write bit, or no write access) is refused with EACCES and left alone.
+SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content);
+
+// Where an in-place save keeps its copy when the file's own folder takes no
+// new file: $XDG_STATE_HOME/pelm/backup (~/.local/state/pelm/backup), then
+// $TMPDIR or /tmp.
+std::vector<std::string> FallbackBackupFolders();
+
+}  // namespace pelm
