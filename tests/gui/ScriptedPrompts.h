@@ -18,10 +18,14 @@ struct AskedQuestion {
 class ScriptedPrompts : public Prompts {
 public:
     std::deque<PromptAnswer> answers;
+    // Answers of askChoice: the index of the button.
+    std::deque<int> choices;
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
 
     std::vector<AskedQuestion> questions;
+    // The buttons of each askChoice question (its text is in questions too).
+    std::vector<QStringList> choiceButtons;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     QStringList errors;
@@ -35,6 +39,17 @@ public:
         PromptAnswer a = answers.front();
         answers.pop_front();
         return a;
+    }
+    int askChoice(QWidget*, const QString& caption, const QString& text, const QStringList& buttons) override {
+        questions.push_back({caption, text});
+        choiceButtons.push_back(buttons);
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return static_cast<int>(buttons.size()) - 1;
+        }
+        const int c = choices.front();
+        choices.pop_front();
+        return c;
     }
     QString openFileName(QWidget*, const FileDialogRequest& request) override {
         openRequests.push_back(request);

@@ -3,6 +3,7 @@
 // through this interface, so that tests can answer them.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -31,6 +32,10 @@ public:
 
     // A question box with the question icon and the buttons Yes, No and Cancel.
     virtual PromptAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question box with the question icon and buttons of its own, left to
+    // right; the first is the default and the last is the Cancel button (the
+    // Escape key, closing the box). The index of the button chosen.
+    virtual int askChoice(QWidget* owner, const QString& caption, const QString& text, const QStringList& buttons) = 0;
     // The chosen file name, or an empty string when the dialog is cancelled.
     virtual QString openFileName(QWidget* owner, const FileDialogRequest& request) = 0;
     virtual QString saveFileName(QWidget* owner, const FileDialogRequest& request) = 0;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace pelm {
@@ -22,6 +23,19 @@ PromptAnswer QtPrompts::askYesNoCancel(QWidget* owner, const QString& caption, c
         case QMessageBox::No: return PromptAnswer::No;
         default: return PromptAnswer::Cancel;
     }
+}
+
+int QtPrompts::askChoice(QWidget* owner, const QString& caption, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        added << box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (added.isEmpty()) return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box.setEscapeButton(added.last());
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return static_cast<int>(chosen < 0 ? added.size() - 1 : chosen);
 }
 
 QString QtPrompts::QtFilterText(const FileFilter& filter) {

@@ -15,6 +15,7 @@ public:
     ~QtPrompts() override;
 
     PromptAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
+    int askChoice(QWidget* owner, const QString& caption, const QString& text, const QStringList& buttons) override;
     QString openFileName(QWidget* owner, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* owner, const FileDialogRequest& request) override;
     void showError(QWidget* owner, const QString& message) override;

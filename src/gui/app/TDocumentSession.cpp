@@ -156,7 +156,13 @@ void TDocumentSession::Open() {
 
 bool TDocumentSession::FileSave() {
     bool saved;
-    if (docFileName_ != NewDocumentName) {
+    // A file changed on disk by another program is not written over unasked.
+    auto over = TDocumentFileHooks::SaveOver::Write;
+    if (docFileName_ != NewDocumentName)
+        for (TDocumentFileHooks* hook : fileHooks_)
+            if (over == TDocumentFileHooks::SaveOver::Write) over = hook->BeforeSaveOver();
+    if (over == TDocumentFileHooks::SaveOver::Skip) return false;
+    if (docFileName_ != NewDocumentName && over == TDocumentFileHooks::SaveOver::Write) {
         if (!ConfirmSaveOverFile()) return false;
         for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
         editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));

@@ -40,6 +40,12 @@ public:
     virtual void BeforeSave() = 0;
     // After a save succeeded and DocFileName names the file written.
     virtual void AfterSave() = 0;
+
+    // What Save does when it is about to write over the document's own file
+    // (not Save As): Write goes on, SaveAs saves under another name instead,
+    // Skip saves nothing (the user cancelled, or chose to reload the file).
+    enum class SaveOver { Write, SaveAs, Skip };
+    virtual SaveOver BeforeSaveOver() { return SaveOver::Write; }
 };
 
 class TDocumentSession {

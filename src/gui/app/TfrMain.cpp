@@ -31,6 +31,7 @@
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
 #include "gui/app/ShellOpen.h"
+#include "gui/app/TDiskChangeController.h"
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TPrintController.h"
 #include "gui/app/TSearchController.h"
@@ -185,6 +186,15 @@ void TfrMain::createControls() {
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    // A file changed or deleted by another program: asked about at activation
+    // and before Save. Closing a deleted file's document starts a new one of
+    // its kind, as File → New would, without the save question.
+    diskChange_ = std::make_unique<TDiskChangeController>(*this, *prompts_, encoding_.get(), [this] {
+        ModFlag(false);
+        const DocumentKind kind = Kind().value_or(DocumentKind::HTML);
+        OpenFrom(programDir_ + TemplatePath(kind), false, KindTemplate(kind).extension);
+    });
+    session_->AddFileHooks(diskChange_.get());
     preview_ = std::make_unique<TPreviewController>(*this, *prompts_);
     preview_->CreateMenus();
     livePreview_ = std::make_unique<TLivePreview>(*this);

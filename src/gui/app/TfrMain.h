@@ -52,6 +52,7 @@ class TPrintController;
 class TStatusPanel;
 class TTagController;
 class TEncodingController;
+class TDiskChangeController;
 class TPreviewController;
 class TLivePreview;
 
@@ -147,6 +148,9 @@ public:
     TDocumentSession& Session() { return *session_; }
     // The document's encoding: status panel, menu, load and save (TfrMainEncoding.cpp).
     TEncodingController* Encoding() const { return encoding_.get(); }
+    // The question about a file another program changed or deleted
+    // (TDiskChangeController.h).
+    TDiskChangeController* DiskChange() const { return diskChange_.get(); }
     // The page preview: the temporary page, the built-in window and the
     // external browsers (TPreviewController.h).
     TPreviewController* Preview() const { return preview_.get(); }
@@ -213,6 +217,7 @@ private:
     TAppOptions options_;
     TTagController* tags_ = nullptr;
     std::unique_ptr<TEncodingController> encoding_;
+    std::unique_ptr<TDiskChangeController> diskChange_;
     std::unique_ptr<TPreviewController> preview_;
     std::unique_ptr<TLivePreview> livePreview_;
 

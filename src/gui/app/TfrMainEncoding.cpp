@@ -92,6 +92,7 @@ std::optional<std::string> TEncodingController::memoryKey(const QString& fileNam
 void TEncodingController::BeforeLoad(const QString& fileName, bool setName) {
     LoadPlan plan;
     plan.guess = setName;
+    keeping_ = std::exchange(keepNext_, false);
     if (reopenWith_) {
         plan.forced = std::exchange(reopenWith_, std::nullopt);
     } else if (const auto key = memoryKey(fileName); setName && key && main_.SettingsFile()) {
@@ -103,7 +104,9 @@ void TEncodingController::BeforeLoad(const QString& fileName, bool setName) {
 
 void TEncodingController::AfterLoad() {
     const LoadReport& report = codec_.LastLoad();
-    chosen_ = report.source == DetectionSource::Chosen || report.source == DetectionSource::Remembered;
+    if (!std::exchange(keeping_, false))
+        chosen_ = report.source == DetectionSource::Chosen || report.source == DetectionSource::Remembered;
+    fileEncoding_ = report.encoding;
     readOnly_ = report.problem.has_value();
     main_.snEditor->SetReadOnly(readOnly_);
     showEncoding();
@@ -143,11 +146,24 @@ void TEncodingController::Remember() {
         main_.SettingsFile()->IniWrite("Filez", *key, DisplayName(codec_.Encoding()));
 }
 
+void TEncodingController::AfterSave() {
+    fileEncoding_ = codec_.Encoding();
+    Remember();
+}
+
+void TEncodingController::KeepEncodingForReload(bool keep) {
+    keepNext_ = keep && fileEncoding_.has_value();
+    if (keepNext_) reopenWith_ = fileEncoding_;
+    else if (!keep) reopenWith_.reset();
+}
+
 void TEncodingController::ReopenIn(const TextEncoding& e) {
     main_.run([&] {
         if (main_.DocFileName() == NewDocumentName) return;
+        bool unsaved = false;
         if (main_.snEditor->Modified()) {
             main_.CheckFileSave();
+            unsaved = main_.snEditor->Modified();
             // "No" drops the changes: the reload below asks nothing more.
             main_.ModFlag(false);
         }
@@ -156,6 +172,8 @@ void TEncodingController::ReopenIn(const TextEncoding& e) {
             main_.OpenFrom(main_.DocFileName(), true, "!!!");
         } catch (...) {
             reopenWith_.reset();
+            // The text was not replaced: its changes are still unsaved.
+            if (unsaved) main_.ModFlag(true);
             throw;
         }
         Remember();

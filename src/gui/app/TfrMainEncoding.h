@@ -43,12 +43,17 @@ public:
     void BeforeSave() override;
     // After a save: a chosen encoding is remembered for the file.
     void Remember();
-    void AfterSave() override { Remember(); }
+    void AfterSave() override;
 
     // "Открыть заново в кодировке…": reloads the file in e, asking first about
     // unsaved changes. "Сохранять в кодировке…": the encoding of the next save.
     void ReopenIn(const encoding::TextEncoding& e);
     void SaveIn(const encoding::TextEncoding& e);
+    // The next load reads the file in the encoding it was last read or written
+    // in (the reload of a file another program changed), and leaves whether
+    // the user chose that encoding as it was. Off again after that load, or
+    // with KeepEncodingForReload(false) when the reload does not happen.
+    void KeepEncodingForReload(bool keep);
 
     TStatusPanel* barEncoding = nullptr;
     QMenu* pnkServiceEncoding = nullptr;
@@ -68,6 +73,12 @@ private:
     TfrMain& main_;
     encoding::TDocumentCodec codec_;
     std::optional<encoding::TextEncoding> reopenWith_;
+    // The encoding of the file's bytes on disk: found at the last load, or
+    // written by the last save.
+    std::optional<encoding::TextEncoding> fileEncoding_;
+    // KeepEncodingForReload armed the next load; the load under way is one.
+    bool keepNext_ = false;
+    bool keeping_ = false;
     bool readOnly_ = false;
     // The encoding was chosen by the user (or remembered from such a choice),
     // not found in the bytes.

@@ -1,0 +1,180 @@
+#include "gui/app/TDiskChangeController.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/editor/TCodeEditStringList.h"
+#include "gui/app/Commands.h"
+#include "gui/app/GuiText.h"
+#include "gui/app/Prompts.h"
+#include "gui/app/TfrMain.h"
+#include "gui/app/TfrMainEncoding.h"
+#include "gui/editor/TCodeEdit.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Вопрос");
+
+QString quoted(const QString& fileName) {
+    return QLatin1Char('"') + FileNamePart(fileName) + QLatin1Char('"');
+}
+
+// Clears a flag when the scope ends, however it ends.
+struct FlagGuard {
+    bool& flag;
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+};
+
+}  // namespace
+
+TDiskChangeController::TDiskChangeController(TfrMain& main, Prompts& prompts, TEncodingController* encoding,
+                                             std::function<void()> closeDocument)
+    : main_(main), prompts_(prompts), encoding_(encoding), closeDocument_(std::move(closeDocument)) {
+    main_.installEventFilter(this);
+}
+
+void TDiskChangeController::BeforeLoad(const QString& fileName, bool setName) {
+    // The state is taken before the read: a write that lands between the two
+    // is asked about later rather than missed.
+    loadingFile_ = setName ? fileName : QString();
+    loading_ = setName ? IdentityOfFile(FileNameBytes(fileName)) : std::nullopt;
+}
+
+void TDiskChangeController::AfterLoad() {
+    file_ = loadingFile_;
+    if (file_.isEmpty()) watch_.Clear();
+    else watch_.Remember(loading_);
+}
+
+void TDiskChangeController::AfterSave() {
+    file_ = main_.DocFileName();
+    watch_.Remember(IdentityOfFile(FileNameBytes(file_)));
+}
+
+bool TDiskChangeController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &main_ && event->type() == QEvent::WindowActivate && !checkQueued_) {
+        // The question waits until the activation is over: a modal box
+        // shown inside the event would hold the window manager's work.
+        checkQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkQueued_ = false;
+            CheckNow();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TDiskChangeController::CheckNow() {
+    // A box of our own (or any modal dialog) is open: its closing activates
+    // the window again, and the check comes then.
+    if (busy_ || file_.isEmpty() || !watch_.Watching() || QApplication::activeModalWidget()) return;
+    const std::optional<FileIdentity> now = IdentityOfFile(FileNameBytes(file_));
+    const DiskChange change = watch_.ChangeToAsk(now);
+    if (change == DiskChange::None) return;
+    FlagGuard busy(busy_);
+    watch_.Asked(*now);
+    RunCommand(&main_, prompts_, [&] {
+        if (change == DiskChange::Vanished) askVanished(*now);
+        else askChanged(*now, Occasion::Activation);
+    });
+}
+
+TDocumentFileHooks::SaveOver TDiskChangeController::BeforeSaveOver() {
+    if (file_.isEmpty() || file_ != main_.DocFileName()) return SaveOver::Write;
+    const std::optional<FileIdentity> now = IdentityOfFile(FileNameBytes(file_));
+    if (watch_.ChangeBeforeSave(now) == DiskChange::None) return SaveOver::Write;
+    FlagGuard busy(busy_);
+    watch_.Asked(*now);
+    return askChanged(*now, Occasion::Save);
+}
+
+TDocumentFileHooks::SaveOver TDiskChangeController::askChanged(const FileIdentity& now, Occasion occasion) {
+    const bool modified = main_.Session().Modified();
+    QString text = QStringLiteral("Файл ") + quoted(file_) + QStringLiteral(" изменён другой программой.") +
+                   QStringLiteral("\n(") + file_ + QStringLiteral(")\n\n");
+    if (occasion == Occasion::Save)
+        text += QStringLiteral("Сохранение записало бы текст из редактора поверх этих изменений.\n\n");
+    else if (modified)
+        text += QStringLiteral("В редакторе есть несохранённые изменения.\n\n");
+    text += QStringLiteral("«Перечитать» загрузит файл с диска заново. «Оставить мой текст» сохранит текст "
+                           "редактора поверх файла при следующем сохранении. «Сохранить как…» запишет текст "
+                           "редактора в другой файл.");
+    const QStringList buttons{QStringLiteral("Перечитать"), QStringLiteral("Оставить мой текст"),
+                              QStringLiteral("Сохранить как…"), QStringLiteral("Отмена")};
+    switch (prompts_.askChoice(&main_, kCaption, text, buttons)) {
+        case 0:
+            reload();
+            return SaveOver::Skip;
+        case 1:
+            watch_.KeepOurs(now);
+            return SaveOver::Write;
+        case 2:
+            if (occasion == Occasion::Save) return SaveOver::SaveAs;
+            main_.Session().FileSaveAs();
+            return SaveOver::Skip;
+        default:
+            return SaveOver::Skip;
+    }
+}
+
+bool TDiskChangeController::reload() {
+    TDocumentSession& session = main_.Session();
+    const bool unsaved = session.Modified();
+    if (unsaved) {
+        const QString text = QStringLiteral("Перечитать файл ") + quoted(file_) +
+                             QStringLiteral(" с диска? Несохранённые изменения в редакторе будут потеряны.");
+        if (prompts_.askYesNoCancel(&main_, kCaption, text) != PromptAnswer::Yes) return false;
+    }
+    const QString file = file_;
+    const int caret = main_.snEditor->Model().SelOffset();
+    // The answer is given: the reload itself asks nothing more.
+    session.ModFlag(false);
+    if (encoding_) encoding_->KeepEncodingForReload(true);
+    try {
+        // "!!!" matches no extension: the document keeps its kind.
+        session.OpenFrom(file, true, "!!!");
+    } catch (...) {
+        if (encoding_) encoding_->KeepEncodingForReload(false);
+        // The text was not replaced: its changes are still unsaved.
+        if (unsaved) session.ModFlag(true);
+        throw;
+    }
+    // The caret stays where it was, as far as the new text reaches.
+    TCustomCodeEdit& editor = main_.snEditor->Model();
+    const int length = static_cast<int>(std::min<size_t>(editor.Lines().Text().size(), 0x7fffffff));
+    editor.SetSelOffset(std::clamp(caret, 0, length));
+    return true;
+}
+
+void TDiskChangeController::askVanished(const FileIdentity& now) {
+    const QString text = QStringLiteral("Файл ") + quoted(file_) +
+                         QStringLiteral(" удалён или переименован другой программой.") + QStringLiteral("\n(") +
+                         file_ + QStringLiteral(")\n\n") +
+                         QStringLiteral("Оставить текст в редакторе? Он будет считаться несохранённым, и при "
+                                        "сохранении файл будет создан заново.\n«Нет» закроет документ.");
+    switch (prompts_.askYesNoCancel(&main_, kCaption, text)) {
+        case PromptAnswer::Yes:
+            break;
+        case PromptAnswer::No: {
+            const QString sure = QStringLiteral("Текст документа ") + quoted(file_) +
+                                 QStringLiteral(" больше нигде не сохранён. Закрыть документ и потерять его текст?");
+            if (prompts_.askYesNoCancel(&main_, kCaption, sure) == PromptAnswer::Yes) {
+                closeDocument_();
+                return;
+            }
+            break;
+        }
+        case PromptAnswer::Cancel:
+            return;
+    }
+    watch_.KeepOurs(now);
+    main_.Session().ModFlag(true);
+}
+
+}  // namespace pelm

@@ -1,0 +1,65 @@
+#pragma once
+// The document's file changed on disk by another program. The file's state
+// (core/platform/FileIdentity.h) is remembered at every load and save; when
+// the main window gets the focus back, and before Save writes over the file,
+// a changed file leads to the question: reload it (unsaved changes are lost
+// only after a second question), keep the editor's text (the next Save writes
+// over that state of the file without asking again), or save the text under
+// another name. A file that is gone: keep the text (the document counts as
+// modified, and Save creates the file again) or close the document. Each
+// change is asked about once; a changed file is never written over silently.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/platform/FileIdentity.h"
+#include "gui/app/TDocumentSession.h"
+
+namespace pelm {
+
+class Prompts;
+class TEncodingController;
+class TfrMain;
+
+class TDiskChangeController : public QObject, public TDocumentFileHooks {
+    Q_OBJECT
+public:
+    // closeDocument replaces the document by a new one without asking.
+    TDiskChangeController(TfrMain& main, Prompts& prompts, TEncodingController* encoding,
+                          std::function<void()> closeDocument);
+
+    void BeforeLoad(const QString& fileName, bool setName) override;
+    void AfterLoad() override;
+    void BeforeSave() override {}
+    void AfterSave() override;
+    SaveOver BeforeSaveOver() override;
+
+    // Looks at the file now, as the window's activation does (after the event
+    // has been handled, and only while no modal box is open).
+    void CheckNow();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Occasion { Activation, Save };
+    // The question about a changed file; what a save is to do after it.
+    SaveOver askChanged(const FileIdentity& now, Occasion occasion);
+    void askVanished(const FileIdentity& now);
+    // Reads the file again in the encoding it was read in; false when the
+    // user would rather keep the unsaved changes.
+    bool reload();
+
+    TfrMain& main_;
+    Prompts& prompts_;
+    TEncodingController* encoding_;
+    std::function<void()> closeDocument_;
+    TDiskWatch watch_;
+    // The document's file as the watch knows it ("" for a new document).
+    QString file_;
+    std::optional<FileIdentity> loading_;
+    QString loadingFile_;
+    bool checkQueued_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace pelm
