@@ -148,11 +148,16 @@ struct Backup {
 // could be made anywhere.
 Backup makeBackup(const std::string& target, int src) {
     TFileSystem& fs = FileSystem();
-    std::vector<std::string> prefixes{dirOf(target) + "/." + baseOf(target) + ".pelm-backup-"};
-    for (const std::string& folder : FallbackBackupFolders())
-        if (makeFolders(folder)) prefixes.push_back(folder + "/" + baseOf(target) + ".pelm-backup-");
+    std::vector<std::string> folders{dirOf(target)};
+    for (const std::string& folder : FallbackBackupFolders()) folders.push_back(folder);
     int err = EACCES;
-    for (const std::string& prefix : prefixes) {
+    for (size_t i = 0; i < folders.size(); ++i) {
+        // A fallback folder is made only when it is needed.
+        if (i > 0 && !makeFolders(folders[i])) {
+            err = errno;
+            continue;
+        }
+        const std::string prefix = folders[i] + (i == 0 ? "/." : "/") + baseOf(target) + ".pelm-backup-";
         Backup b;
         b.fd = createUnique(prefix, b.path);
         if (b.fd < 0) {
