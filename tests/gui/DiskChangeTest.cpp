@@ -173,6 +173,22 @@ TEST_F(DiskChangeTest, VanishedFileKeptIsCreatedAgainBySave) {
     EXPECT_FALSE(w_->Session().Modified());
 }
 
+TEST_F(DiskChangeTest, SaveAsksBeforeCreatingAVanishedFileAgain) {
+    Type(QStringLiteral("mine "));
+    ASSERT_EQ(::unlink(file_.toLocal8Bit().constData()), 0);
+    prompts_.answers = {PromptAnswer::Cancel};
+    w_->pnkFileSaveClick();
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("Создать его заново")));
+    EXPECT_EQ(ReadFile(file_), "<missing>");
+    EXPECT_TRUE(w_->Session().Modified());
+    prompts_.answers = {PromptAnswer::Yes};
+    w_->pnkFileSaveClick();
+    EXPECT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_EQ(ReadFile(file_), "mine <p>on disk</p>\r\n");
+    EXPECT_FALSE(w_->Session().Modified());
+}
+
 TEST_F(DiskChangeTest, VanishedFileClosedOnlyAfterConfirmation) {
     ASSERT_EQ(::unlink(file_.toLocal8Bit().constData()), 0);
     // "No" (close), then "No" to losing the text: the text is kept.

@@ -40,8 +40,8 @@ DiskChange TDiskWatch::ChangeToAsk(const std::optional<FileIdentity>& now) const
 }
 
 DiskChange TDiskWatch::ChangeBeforeSave(const std::optional<FileIdentity>& now) const {
-    if (!known_ || !now || !now->exists || *now == *known_ || now == kept_) return DiskChange::None;
-    return DiskChange::Changed;
+    if (!known_ || !now || *now == *known_ || now == kept_) return DiskChange::None;
+    return now->exists ? DiskChange::Changed : DiskChange::Vanished;
 }
 
 }  // namespace pelm

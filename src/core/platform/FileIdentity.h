@@ -41,10 +41,9 @@ public:
     // remembered, when its state cannot be told, or when this very state was
     // asked about already.
     DiskChange ChangeToAsk(const std::optional<FileIdentity>& now) const;
-    // Before Save writes over the file: Changed unless the file is as
-    // remembered or the user chose to keep their text over this very state. A
-    // file that is gone is no change here: the save creates it again and
-    // overwrites nothing.
+    // Before Save writes over the file: the change unless the file is as
+    // remembered or the user chose to keep their text over this very state
+    // (a question shown at activation and cancelled does not count).
     DiskChange ChangeBeforeSave(const std::optional<FileIdentity>& now) const;
     // The question about now was shown (whatever the answer).
     void Asked(const FileIdentity& now) { asked_ = now; }

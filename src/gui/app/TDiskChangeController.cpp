@@ -80,7 +80,7 @@ void TDiskChangeController::CheckNow() {
     FlagGuard busy(busy_);
     watch_.Asked(*now);
     RunCommand(&main_, prompts_, [&] {
-        if (change == DiskChange::Vanished) askVanished(*now);
+        if (change == DiskChange::Vanished) askVanished(*now, Occasion::Activation);
         else askChanged(*now, Occasion::Activation);
     });
 }
@@ -88,10 +88,11 @@ void TDiskChangeController::CheckNow() {
 TDocumentFileHooks::SaveOver TDiskChangeController::BeforeSaveOver() {
     if (file_.isEmpty() || file_ != main_.DocFileName()) return SaveOver::Write;
     const std::optional<FileIdentity> now = IdentityOfFile(FileNameBytes(file_));
-    if (watch_.ChangeBeforeSave(now) == DiskChange::None) return SaveOver::Write;
+    const DiskChange change = watch_.ChangeBeforeSave(now);
+    if (change == DiskChange::None) return SaveOver::Write;
     FlagGuard busy(busy_);
     watch_.Asked(*now);
-    return askChanged(*now, Occasion::Save);
+    return change == DiskChange::Vanished ? askVanished(*now, Occasion::Save) : askChanged(*now, Occasion::Save);
 }
 
 TDocumentFileHooks::SaveOver TDiskChangeController::askChanged(const FileIdentity& now, Occasion occasion) {
@@ -152,12 +153,17 @@ bool TDiskChangeController::reload() {
     return true;
 }
 
-void TDiskChangeController::askVanished(const FileIdentity& now) {
-    const QString text = QStringLiteral("Файл ") + quoted(file_) +
-                         QStringLiteral(" удалён или переименован другой программой.") + QStringLiteral("\n(") +
-                         file_ + QStringLiteral(")\n\n") +
-                         QStringLiteral("Оставить текст в редакторе? Он будет считаться несохранённым, и при "
-                                        "сохранении файл будет создан заново.\n«Нет» закроет документ.");
+TDocumentFileHooks::SaveOver TDiskChangeController::askVanished(const FileIdentity& now, Occasion occasion) {
+    QString text = QStringLiteral("Файл ") + quoted(file_) + QStringLiteral(" удалён или переименован другой программой.") +
+                   QStringLiteral("\n(") + file_ + QStringLiteral(")\n\n");
+    if (occasion == Occasion::Save) {
+        text += QStringLiteral("Создать его заново с текстом из редактора?");
+        if (prompts_.askYesNoCancel(&main_, kCaption, text) != PromptAnswer::Yes) return SaveOver::Skip;
+        watch_.KeepOurs(now);
+        return SaveOver::Write;
+    }
+    text += QStringLiteral("Оставить текст в редакторе? Он будет считаться несохранённым, и при "
+                           "сохранении файл будет создан заново.\n«Нет» закроет документ.");
     switch (prompts_.askYesNoCancel(&main_, kCaption, text)) {
         case PromptAnswer::Yes:
             break;
@@ -166,15 +172,16 @@ void TDiskChangeController::askVanished(const FileIdentity& now) {
                                  QStringLiteral(" больше нигде не сохранён. Закрыть документ и потерять его текст?");
             if (prompts_.askYesNoCancel(&main_, kCaption, sure) == PromptAnswer::Yes) {
                 closeDocument_();
-                return;
+                return SaveOver::Skip;
             }
             break;
         }
         case PromptAnswer::Cancel:
-            return;
+            return SaveOver::Skip;
     }
     watch_.KeepOurs(now);
     main_.Session().ModFlag(true);
+    return SaveOver::Write;
 }
 
 }  // namespace pelm

@@ -6,7 +6,8 @@
 // only after a second question), keep the editor's text (the next Save writes
 // over that state of the file without asking again), or save the text under
 // another name. A file that is gone: keep the text (the document counts as
-// modified, and Save creates the file again) or close the document. Each
+// modified, and Save creates the file again) or close the document; before
+// Save, whether to create it again. Each
 // change is asked about once; a changed file is never written over silently.
 #include <QObject>
 #include <QString>
@@ -44,7 +45,7 @@ private:
     enum class Occasion { Activation, Save };
     // The question about a changed file; what a save is to do after it.
     SaveOver askChanged(const FileIdentity& now, Occasion occasion);
-    void askVanished(const FileIdentity& now);
+    SaveOver askVanished(const FileIdentity& now, Occasion occasion);
     // Reads the file again in the encoding it was read in; false when the
     // user would rather keep the unsaved changes.
     bool reload();

@@ -89,9 +89,11 @@ TEST(FileIdentity, WatchAsksOncePerChangeAndGuardsTheSave) {
         {"check", third, DiskChange::Changed, DiskChange::Changed},
         // Keep ours: neither asks while that state stands.
         {"keep", third, DiskChange::None, DiskChange::None},
-        // Deleted: asked at activation; a save creates the file again.
-        {"check", gone, DiskChange::Vanished, DiskChange::None},
-        {"asked", gone, DiskChange::None, DiskChange::None},
+        // Deleted: asked at activation and before a save, until the user
+        // keeps the text (the save then creates the file again).
+        {"check", gone, DiskChange::Vanished, DiskChange::Vanished},
+        {"asked", gone, DiskChange::None, DiskChange::Vanished},
+        {"keep", gone, DiskChange::None, DiskChange::None},
         // Back as it was loaded: nothing to ask.
         {"check", loaded, DiskChange::None, DiskChange::None},
         // Our own save: its state is the one remembered, earlier answers go.
