@@ -7,6 +7,7 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/config/AppOptions.h"
@@ -206,4 +207,27 @@ TEST(HostileSettings, ReadPairsKeepsFirstValueOfADuplicateName) {
     std::vector<std::string> pairs;
     ini.IniReadPairs("Autocorrect", pairs);
     EXPECT_EQ(pairs, (std::vector<std::string>{"teh=the", "TEH=the", "adn=and"}));
+}
+
+// Settings kept under two names (a hard link, as a dotfiles folder makes) stay
+// one file through a write, and keep an extended attribute on the usual path.
+TEST(HostileSettings, WriteKeepsHardLinkAndAttributes) {
+    test::TempDir dir;
+    const std::string file = dir.file("pelm.ini"), other = dir.file("dotfiles-pelm.ini");
+    test::WriteFile(file, "[A]\nk=1\n");
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+    TIniFile(file).IniWrite("A", "k", "2");
+    struct stat a, b;
+    ASSERT_EQ(stat(file.c_str(), &a), 0);
+    ASSERT_EQ(stat(other.c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(TIniFile(other).IniRead("A", "k", ""), "2");
+
+    const std::string single = dir.file("single.ini");
+    test::WriteFile(single, "[A]\nk=1\n");
+    if (setxattr(single.c_str(), "user.origin", "shipped", 7, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    TIniFile(single).IniWrite("A", "k", "2");
+    char value[16] = {};
+    EXPECT_EQ(getxattr(single.c_str(), "user.origin", value, sizeof value), 7);
+    EXPECT_EQ(TIniFile(single).IniRead("A", "k", ""), "2");
 }
