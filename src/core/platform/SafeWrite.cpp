@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ std::string baseOf(const std::string& path) {
 // only. The name is returned in path; -1 with errno set on failure.
 int createUnique(const std::string& prefix, std::string& path) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = prefix;
         for (int i = 0; i < 6; ++i) path += letters[random() % (sizeof letters - 1)];
@@ -176,6 +177,20 @@ Backup makeBackup(const std::string& target, int src) {
     return {};
 }
 
+// Runs the content writer; an exception it raises (out of memory while
+// converting the text) fails the write like an error of the system, so that
+// the steps after it still clean up and undo.
+bool writeContent(const std::function<bool(int)>& content, int fd) {
+    try {
+        return content(fd);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    } catch (...) {
+        errno = EIO;
+    }
+    return false;
+}
+
 SafeWriteResult failure(int err, bool create, SafeWriteMethod method) {
     SafeWriteResult r;
     r.error = err ? err : EIO;
@@ -200,7 +215,7 @@ SafeWriteResult writeInPlace(const std::string& target, const std::function<bool
     // failure part-way leaves the old bytes past what was written, and putting
     // the copy back needs no more room than the file already has.
     int err = 0;
-    bool ok = fs.Seek(fd, 0, SEEK_SET) == 0 && content(fd);
+    bool ok = fs.Seek(fd, 0, SEEK_SET) == 0 && writeContent(content, fd);
     off_t length = ok ? fs.Seek(fd, 0, SEEK_CUR) : -1;
     if (ok && length < 0) ok = false;
     if (ok && fs.Ftruncate(fd, length) != 0) ok = false;
@@ -324,7 +339,7 @@ SafeWriteResult SafeWriteFile(const std::string& target, const std::function<boo
         (void)fs.Fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~mask);
     }
     int err = 0;
-    bool ok = content(fd);
+    bool ok = writeContent(content, fd);
     if (!ok) err = errno;
     if (ok && fs.Fsync(fd) != 0) { ok = false; err = errno; }
     struct stat written {};

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <new>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -370,6 +371,30 @@ TEST(SafeWrite, PathsWithoutFailures) {
     EXPECT_THROW(lines.SaveTextFile(scene.docs + "/fresh.html"), pelm::EFCreateError);
     pelm::SetFileSystem(nullptr);
     EXPECT_EQ(listing(scene.docs), (std::set<std::string>{"doc.html"}));
+}
+
+// The text's conversion running out of memory half-way is a failed write
+// like any other: the file keeps its bytes and nothing is left behind.
+TEST(SafeWrite, ContentThatThrowsIsUndone) {
+    for (Path path : {Path::Rename, Path::HardLink, Path::UnwritableFolder}) {
+        SCOPED_TRACE(pathName(path));
+        Scene scene(path);
+        InjectedFileSystem fs;
+        fs.nth = 1000000;
+        if (path == Path::UnwritableFolder) fs.refuseNewFilesIn = scene.docs + "/";
+        pelm::SetFileSystem(&fs);
+        const pelm::SafeWriteResult r = pelm::SafeWriteFile(scene.target, [](int fd) -> bool {
+            pelm::WriteAllTo(fd, "half of it", 10);
+            throw std::bad_alloc();
+        });
+        pelm::SetFileSystem(nullptr);
+        EXPECT_EQ(r.error, ENOMEM);
+        EXPECT_EQ(r.method == pelm::SafeWriteMethod::InPlace, path != Path::Rename);
+        Outcome o;
+        o.raised = true;
+        o.message = "\"" + scene.target + "\"";
+        checkInvariants(scene, path, o, "", pathName(path));
+    }
 }
 
 }  // namespace
