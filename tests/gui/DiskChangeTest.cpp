@@ -187,6 +187,14 @@ TEST_F(DiskChangeTest, SaveAsksBeforeCreatingAVanishedFileAgain) {
     EXPECT_EQ(prompts_.questions.size(), 2u);
     EXPECT_EQ(ReadFile(file_), "mine <p>on disk</p>\r\n");
     EXPECT_FALSE(w_->Session().Modified());
+    // Gone with its folder: nothing to ask, the write's error says it all.
+    Type(QStringLiteral("more "));
+    ASSERT_TRUE(QDir(Path(QStringLiteral("site"))).removeRecursively());
+    w_->pnkFileSaveClick();
+    EXPECT_EQ(prompts_.questions.size(), 2u);
+    ASSERT_EQ(prompts_.errors.size(), 1);
+    EXPECT_TRUE(prompts_.errors[0].startsWith(QStringLiteral("Cannot create file"))) << prompts_.errors[0].toStdString();
+    EXPECT_TRUE(w_->Session().Modified());
 }
 
 TEST_F(DiskChangeTest, VanishedFileClosedOnlyAfterConfirmation) {

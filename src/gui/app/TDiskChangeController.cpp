@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -90,6 +91,8 @@ TDocumentFileHooks::SaveOver TDiskChangeController::BeforeSaveOver() {
     const std::optional<FileIdentity> now = IdentityOfFile(FileNameBytes(file_));
     const DiskChange change = watch_.ChangeBeforeSave(now);
     if (change == DiskChange::None) return SaveOver::Write;
+    // A file gone with its folder cannot be created again: the write says so.
+    if (change == DiskChange::Vanished && !QFileInfo(QFileInfo(file_).absolutePath()).isDir()) return SaveOver::Write;
     FlagGuard busy(busy_);
     watch_.Asked(*now);
     return change == DiskChange::Vanished ? askVanished(*now, Occasion::Save) : askChanged(*now, Occasion::Save);
