@@ -202,8 +202,8 @@ bool writeDocument(const std::string& file, Document& doc) {
 
 // The parsed copies of the files read last. A copy serves a read only while a
 // stat of the file still shows the identity it was read with, so another
-// program's write (ours replace the file, so the inode changes) or an edit in
-// place is seen at the next read. A file changed within the last couple of
+// program's write (ours mostly replace the file, so the inode changes) or an
+// edit in place (ours too, for a hard-linked file) is seen at the next read. A file changed within the last couple of
 // seconds may be changed again without its time or size showing it (file
 // times are coarse), so a copy read from such a file is used no longer than
 // that read; copies of our own writes are exact and always serve.
