@@ -17,6 +17,7 @@
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/preview/TfrPreview.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -48,8 +49,7 @@ void TLivePreview::CreateMenus() {
     pnkServiceLivePreview->setObjectName(QStringLiteral("pnkServiceLivePreview"));
     pnkServiceLivePreview->setCheckable(true);
     pnkServiceLivePreview->setToolTip(QStringLiteral("Живой просмотр: страница рядом с текстом"));
-    pnkServiceLivePreview->setIcon(QIcon::fromTheme(QStringLiteral("view-preview"),
-                                                    QApplication::style()->standardIcon(QStyle::SP_DesktopIcon)));
+    pnkServiceLivePreview->setIcon(PelmIcon(QStringLiteral("view-split-left-right")));
     connect(pnkServiceLivePreview, &QAction::triggered, this, &TLivePreview::pnkServiceLivePreviewClick);
     main_.pnkService->addAction(pnkServiceLivePreview);
     main_.tbxStandart->addAction(pnkServiceLivePreview);
