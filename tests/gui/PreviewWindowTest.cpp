@@ -61,7 +61,7 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
         p.show();
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000)) << "the web engine did not load the page";
         EXPECT_TRUE(loaded.first().first().toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(p.windowTitle(), QStringLiteral("Hello page - Предварительный просмотр"), 5000);
+        PELM_TRY_EQ(p.windowTitle(), QStringLiteral("Hello page - Предварительный просмотр"), 5000);
         EXPECT_EQ(p.tbxStatusPanels[0]->text(), QStringLiteral("Hello page"));
         EXPECT_EQ(p.tbxStatusPanels[0]->ElideMode(), Qt::ElideRight);
         EXPECT_EQ(p.tbxStatusPanels[1]->text(), page);
