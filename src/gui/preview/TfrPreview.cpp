@@ -75,7 +75,8 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     tbxPreview->setObjectName(QStringLiteral("tbxPreview"));
     tbxPreview->setMovable(false);
     tbxPreview->setFloatable(false);
-    tbxPreview->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the pictures: all seven items fit the window's design width.
+    tbxPreview->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbxPreview->setIconSize(QSize(22, 22));
     auto item = [this](const char* name, const QIcon& icon, const QString& caption, const QString& hint,
                        const QKeySequence& shortcut, void (TfrPreview::*handler)()) {
