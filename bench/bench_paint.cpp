@@ -8,13 +8,17 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CorpusFile.h"
 #include "core/highlight/THTMLHighlighter.h"
 #include "gui/editor/TCodeEdit.h"
+#include "gui/ui/Icons.h"
 
 using namespace pelm;
 
@@ -108,6 +112,39 @@ BENCHMARK(BM_PaintBigHtmlPlain)->DenseRange(Top, End)->Unit(benchmark::kMillisec
 BENCHMARK(BM_PaintOneLinePlain)->DenseRange(Top, End)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOneLineWrapped)->DenseRange(Top, End)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOneLineHighlighted)->DenseRange(Top, End)->Unit(benchmark::kMillisecond);
+
+// What a window pays for its icons at the first paint: every icon of the
+// program's set drawn from its SVG at 16 and 22 logical pixels (menus and
+// toolbars) at the given scale in percent, with no drawing cached; beside it,
+// as many of the style's own bitmap icons (what the toolbars showed before the
+// set), equally uncached. Interleaved: set, style, set, style.
+void BM_DrawIcons(benchmark::State& state) {
+    const bool ours = state.range(0) == 1;
+    const qreal dpr = state.range(1) / 100.0;
+    std::vector<QIcon> icons;
+    for (const auto& [command, name] : CommandIconTable()) icons.push_back(PelmIcon(QLatin1String(name)));
+    const QStyle::StandardPixmap styleIcons[] = {QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton,
+                                                 QStyle::SP_DialogSaveButton, QStyle::SP_ArrowBack,
+                                                 QStyle::SP_BrowserReload, QStyle::SP_DialogDiscardButton};
+    if (!ours) {
+        const size_t n = icons.size();
+        icons.clear();
+        for (size_t i = 0; i < n; ++i) icons.push_back(QApplication::style()->standardIcon(styleIcons[i % 6]));
+    }
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        for (const QIcon& icon : icons) {
+            benchmark::DoNotOptimize(icon.pixmap(QSize(16, 16), dpr).cacheKey());
+            benchmark::DoNotOptimize(icon.pixmap(QSize(22, 22), dpr).cacheKey());
+        }
+    }
+    state.SetLabel((ours ? "icon set, " : "style icons, ") + std::to_string(icons.size()) + " icons");
+}
+BENCHMARK(BM_DrawIcons)
+    ->ArgNames({"ours", "scale"})
+    ->Args({1, 100})->Args({0, 100})->Args({1, 200})->Args({0, 200})
+    ->Args({1, 100})->Args({0, 100})->Args({1, 200})->Args({0, 200})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

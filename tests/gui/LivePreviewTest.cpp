@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QSignalSpy>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -28,7 +30,7 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
         live.pnkServiceLivePreview->trigger();
         ASSERT_TRUE(live.Active());
         ASSERT_NE(live.brsLivePreview, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(live.brsLivePreview->title(), QStringLiteral("First"), 30000);
+        PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("First"), 30000);
         EXPECT_EQ(live.brsLivePreview->page()->url().adjusted(QUrl::RemoveFilename),
                   QUrl::fromLocalFile(Path("site/")));
 
@@ -37,7 +39,7 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
         w->snEditor->Model().PerformCommand(ecEditorTop);
         for (char c : std::string("<title>Second</title>")) w->snEditor->Model().PerformCommand(ecChar, c);
         EXPECT_EQ(live.Refreshes(), before);
-        QTRY_COMPARE_WITH_TIMEOUT(live.brsLivePreview->title(), QStringLiteral("Second"), 30000);
+        PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("Second"), 30000);
         EXPECT_EQ(live.Refreshes(), before + 1);
         // Nothing is written beside the document.
         EXPECT_EQ(QDir(Path("site")).entryList(QDir::Files), QStringList{"page.html"});
@@ -49,6 +51,64 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
     again->LivePreview()->pnkServiceLivePreview->trigger();
     EXPECT_FALSE(again->LivePreview()->Active());
     EXPECT_TRUE(again->LivePreview()->pnlLivePreview->isHidden());
+}
+
+// The result of a script run in the page, waited for.
+QVariant RunScript(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired()) QTest::qWait(10);
+    EXPECT_TRUE(done) << "the script gave no result: " << script.toStdString();
+    return result;
+}
+
+TEST(LivePreviewBase, GoesAtTheStartOfTheHeadUnlessThePageHasItsOwn) {
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/web/my site/"));
+    const QByteArray tag = "<base href=\"file:///web/my%20site/\">";
+    struct Case {
+        QByteArray page, expected;
+    };
+    const Case cases[] = {
+        {"<html><head><title>t</title></head></html>", "<html><head>" + tag + "<title>t</title></head></html>"},
+        {"<HTML><HEAD lang=ru><TITLE>t</TITLE>", "<HTML><HEAD lang=ru>" + tag + "<TITLE>t</TITLE>"},
+        // <header> is not <head>; the base then follows <html>.
+        {"<html lang=ru><body><header>h</header>", "<html lang=ru>" + tag + "<body><header>h</header>"},
+        {"<!DOCTYPE html>\n<p>x", "<!DOCTYPE html>" + tag + "\n<p>x"},
+        {"<p>x</p>", tag + "<p>x</p>"},
+        {"<head><base href=\"http://x/\"></head>", "<head><base href=\"http://x/\"></head>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TLivePreview::WithBase(c.page, folder), c.expected) << c.page.constData();
+}
+
+// A page past the 2 MB a data: address can carry still shows, from a file in
+// the cache folder, with its links read against the document's folder.
+TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
+    QByteArray page = "<html><head><title>Big</title></head><body><img src=\"pic.svg\">\r\n";
+    while (page.size() < 2'600'000) page += "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit.</p>\r\n";
+    page += "<p id=last>end</p></body></html>\r\n";
+    const QString doc = WriteFile("site/big.html", page);
+    WriteFile("site/pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"/>");
+    auto w = Start({doc});
+    TLivePreview& live = *w->LivePreview();
+    live.pnkServiceLivePreview->trigger();
+    ASSERT_TRUE(live.Active());
+    PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("Big"), 60000);
+    QWebEnginePage* p = live.brsLivePreview->page();
+    EXPECT_EQ(p->url(), QUrl::fromLocalFile(TLivePreview::CacheFileName()));
+    EXPECT_TRUE(QFileInfo::exists(TLivePreview::CacheFileName()));
+    EXPECT_EQ(RunScript(p, QStringLiteral("document.baseURI")).toString(),
+              QUrl::fromLocalFile(Path("site/")).toString());
+    EXPECT_EQ(RunScript(p, QStringLiteral("document.getElementById('last').textContent")).toString(), "end");
+    PELM_TRY_EQ(RunScript(p, QStringLiteral("document.images[0].naturalWidth")).toInt(), 40, 10000);
+    // Nothing beside the document; the cache file goes with the window.
+    EXPECT_EQ(QDir(Path("site")).entryList(QDir::Files), QStringList({"big.html", "pic.svg"}));
+    w.reset();
+    EXPECT_FALSE(QFileInfo::exists(TLivePreview::CacheFileName()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,15 @@
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
+
+// Waits, processing events, until `actual` equals `expected` or `ms` pass, and
+// then compares them as a GoogleTest check. (Qt's own QTRY_ macros only report
+// to QTest's log and return, so a timeout would not fail a GoogleTest test.)
+#define PELM_TRY_EQ(actual, expected, ms)                                  \
+    do {                                                                   \
+        QTest::qWaitFor([&] { return (actual) == (expected); }, (ms));     \
+        EXPECT_EQ((actual), (expected)) << "still different after " << (ms) << " ms"; \
+    } while (false)
 
 namespace pelm::test {
 

@@ -2,6 +2,7 @@
 // the caption and status panels it gives, the toolbar, Back with no history,
 // Enter, and the temporary page gone once the window closes.
 #include <QAction>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "gui/app/TPreviewController.h"
 #include "gui/preview/TfrPreview.h"
+#include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm::test {
@@ -47,6 +49,11 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
                                "&Стоп|Остановит загрузку страницы|", "&Обновить|Обновить текущую страницу (F5)|", "-",
                                "&Печать|Распечатать страницу на принтере|Ctrl+P", "-",
                                "&Выход|Выход из препросмотра|"}));
+        // The toolbar's pictures come from the program's icon set; the texts
+        // use the desktop's font.
+        for (QAction* a : p.tbxPreview->actions())
+            if (!a->isSeparator()) EXPECT_FALSE(PelmIconName(a->icon()).isEmpty()) << a->objectName().toStdString();
+        EXPECT_EQ(p.font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
         EXPECT_FALSE(p.tbxPreview->isMovable());
         EXPECT_EQ(p.tbxPreview->windowTitle(), QStringLiteral("Предварительный простомотр"));
 
@@ -54,7 +61,7 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
         p.show();
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000)) << "the web engine did not load the page";
         EXPECT_TRUE(loaded.first().first().toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(p.windowTitle(), QStringLiteral("Hello page - Предварительный просмотр"), 5000);
+        PELM_TRY_EQ(p.windowTitle(), QStringLiteral("Hello page - Предварительный просмотр"), 5000);
         EXPECT_EQ(p.tbxStatusPanels[0]->text(), QStringLiteral("Hello page"));
         EXPECT_EQ(p.tbxStatusPanels[0]->ElideMode(), Qt::ElideRight);
         EXPECT_EQ(p.tbxStatusPanels[1]->text(), page);

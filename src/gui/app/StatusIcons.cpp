@@ -1,7 +1,9 @@
 #include "gui/app/StatusIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace pelm {
 
@@ -24,8 +26,10 @@ void DrawPage(QPainter& p) {
     p.drawLine(QPointF(10.5, 4.5), QPointF(13.5, 4.5));
 }
 
-QPixmap Draw(bool modified) {
-    QPixmap pixmap(kSize, kSize);
+QPixmap Draw(bool modified, qreal dpr) {
+    // Drawn in logical units on a canvas of the device's pixels.
+    QPixmap pixmap(qCeil(kSize * dpr), qCeil(kSize * dpr));
+    pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -52,10 +56,12 @@ QPixmap Draw(bool modified) {
 
 }  // namespace
 
-QPixmap StatusIcon(bool modified) {
-    static const QPixmap modifiedIcon = Draw(true);
-    static const QPixmap cleanIcon = Draw(false);
-    return modified ? modifiedIcon : cleanIcon;
+QPixmap StatusIcon(bool modified, qreal dpr) {
+    static QHash<int, QPixmap> made;
+    const int key = qRound(dpr * 100) * 2 + (modified ? 1 : 0);
+    auto it = made.find(key);
+    if (it == made.end()) it = made.insert(key, Draw(modified, dpr));
+    return *it;
 }
 
 }  // namespace pelm

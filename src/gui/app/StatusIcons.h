@@ -5,6 +5,7 @@
 
 namespace pelm {
 
-QPixmap StatusIcon(bool modified);
+// 16 x 16 logical pixels, drawn for the device pixel ratio `dpr`.
+QPixmap StatusIcon(bool modified, qreal dpr = 1.0);
 
 }  // namespace pelm

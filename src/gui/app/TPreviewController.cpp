@@ -24,6 +24,7 @@
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/preview/TfrPreview.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -55,10 +56,7 @@ void TPreviewController::CreateMenus() {
     connect(main_.pnkFilePreview2nd, &QAction::triggered, this, &TPreviewController::pnkFilePreview2ndClick);
 
     // The toolbar button follows Print, before the separator of the edit buttons.
-    const QStyle* style = QApplication::style();
-    pnktbxFilePreviewPelm = new QAction(
-        QIcon::fromTheme(QStringLiteral("document-print-preview"), style->standardIcon(QStyle::SP_FileDialogContentsView)),
-        QStringLiteral("Просмотр"), &main_);
+    pnktbxFilePreviewPelm = new QAction(PelmIcon(QStringLiteral("document-preview")), QStringLiteral("Просмотр"), &main_);
     pnktbxFilePreviewPelm->setObjectName(QStringLiteral("pnktbxFilePreviewPelm"));
     pnktbxFilePreviewPelm->setToolTip(QStringLiteral("Предварительный просмотр (F9)"));
     connect(pnktbxFilePreviewPelm, &QAction::triggered, this, &TPreviewController::pnkFilePreviewPelmClick);

@@ -111,7 +111,7 @@ void TTagController::CreateMenus() {
     connect(pnkTagInsert, &QAction::triggered, this, &TTagController::btnTagInsertClick);
 
     // The tags toolbar shows the same items; submenus drop down from buttons.
-    w.tbxTags->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    w.tbxTags->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction* a : tag->actions()) {
         if (a->isSeparator()) {
             w.tbxTags->addSeparator();
@@ -121,6 +121,11 @@ void TTagController::CreateMenus() {
             button->setText(menu->title());
             button->setMenu(menu);
             button->setPopupMode(QToolButton::InstantPopup);
+            // Caption beside the icon, as the toolbar's own buttons show them.
+            button->setToolButtonStyle(w.tbxTags->toolButtonStyle());
+            button->setIconSize(w.tbxTags->iconSize());
+            connect(w.tbxTags, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+            connect(w.tbxTags, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
             w.tbxTags->addWidget(button);
         } else {
             w.tbxTags->addAction(a);

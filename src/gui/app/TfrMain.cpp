@@ -31,17 +31,18 @@
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
 #include "gui/app/ShellOpen.h"
+#include "gui/app/StatusIcons.h"
 #include "gui/app/TDiskChangeController.h"
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TPrintController.h"
 #include "gui/app/TSearchController.h"
-#include "gui/preview/TLivePreview.h"
-#include "gui/app/StatusIcons.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/app/WndRestore.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/panels/TTagPanel.h"
+#include "gui/preview/TLivePreview.h"
+#include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm {
@@ -134,7 +135,7 @@ void TfrMain::createControls() {
     bar->setSizeGripEnabled(true);
     barStatus[0] = new TStatusPanel(QStringLiteral("Файл изменён"), 20, Qt::ElideNone);
     barStatus[0]->setAlignment(Qt::AlignCenter);
-    barStatus[0]->setPixmap(StatusIcon(false));
+    barStatus[0]->setPixmap(StatusIcon(false, devicePixelRatioF()));
     barStatus[1] = new TStatusPanel(QStringLiteral("Путь к файлу"), 250, Qt::ElideMiddle);
     barStatus[2] = new TStatusPanel(QStringLiteral("Подсветка синтаксиса"), 0, Qt::ElideNone);
     barStatus[3] = new TStatusPanel(QStringLiteral("Текущий тег"), 95, Qt::ElideRight);
@@ -177,7 +178,7 @@ void TfrMain::createControls() {
 
     // What the window shows of the document.
     session_->OnModifiedChanged.Subscribe(
-        [this](bool modified) { barStatus[0]->setPixmap(StatusIcon(modified)); });
+        [this](bool modified) { barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF())); });
     session_->OnTitleChanged.Subscribe([this] { ReloadTitle(); });
     session_->OnKindChanged.Subscribe([this](DocumentKind kind) {
         barStatus[2]->setText(QString::fromLatin1(KindStatusText(kind)));
@@ -199,6 +200,8 @@ void TfrMain::createControls() {
     preview_->CreateMenus();
     livePreview_ = std::make_unique<TLivePreview>(*this);
     livePreview_->CreateMenus();
+    // Every command's picture from the program's own icon set.
+    ApplyCommandIcons(this);
 }
 
 // The start-up sequence. An error stops it where it happened: the error box

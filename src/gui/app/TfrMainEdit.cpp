@@ -16,6 +16,7 @@
 #include "gui/app/GuiText.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
+#include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm {
@@ -103,7 +104,6 @@ void TfrMain::createEditMenus() {
             [this](const QPoint& pos) { pppStatus->popup(statusBar()->mapToGlobal(pos)); });
 
     // The standard toolbar's edit buttons; "Копировать" copies, as its hint says.
-    const QStyle* style = QApplication::style();
     tbxStandart->addSeparator();
     auto button = [this](const char* name, const QString& caption, const QString& hint, const QIcon& icon,
                          void (TfrMain::*handler)()) {
@@ -116,14 +116,14 @@ void TfrMain::createEditMenus() {
     };
     button("pnktbxEditCut", QStringLiteral("Вырезать"),
            QStringLiteral("Вырезать выделенный текст в буфер обмена (Ctrl+X)"),
-           QIcon::fromTheme(QStringLiteral("edit-cut"), style->standardIcon(QStyle::SP_DialogDiscardButton)),
+           PelmIcon(QStringLiteral("edit-cut")),
            &TfrMain::pnkEditCutClick);
     button("pnktbxEditCopy", QStringLiteral("Копировать"),
            QStringLiteral("Копировать выделенный текст в буфер обмена (Ctrl+C)"),
-           QIcon::fromTheme(QStringLiteral("edit-copy"), style->standardIcon(QStyle::SP_FileDialogContentsView)),
+           PelmIcon(QStringLiteral("edit-copy")),
            &TfrMain::pnkEditCopyClick);
     button("pnktbxEditPaste", QStringLiteral("Вставить"), QStringLiteral("Вставить из буфера обмена"),
-           QIcon::fromTheme(QStringLiteral("edit-paste"), style->standardIcon(QStyle::SP_DialogApplyButton)),
+           PelmIcon(QStringLiteral("edit-paste")),
            &TfrMain::pnkEditPasteClick);
 }
 

@@ -17,6 +17,7 @@
 #include "gui/app/GuiText.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -28,6 +29,8 @@ QToolBar* NewToolbar(QMainWindow* window, const char* name, const QString& capti
     toolbar->setFloatable(false);
     toolbar->setMovable(true);
     toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    // The icon set's toolbar drawings are made for 22 pixels.
+    toolbar->setIconSize(QSize(22, 22));
     // The overflow button's hint, shared by the three toolbars.
     if (auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setToolTip(QStringLiteral("Больше"));
@@ -176,12 +179,11 @@ void TfrMain::createMenus() {
     // The standard toolbar's file buttons.
     tbxStandart = NewToolbar(this, "tbxStandart", QStringLiteral("Стандартная"));
     tbxStandart->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const QStyle* style = QApplication::style();
 
     TBXSubmenuItem1 = new QToolButton(tbxStandart);
     TBXSubmenuItem1->setObjectName(QStringLiteral("TBXSubmenuItem1"));
     TBXSubmenuItem1->setText(QStringLiteral("&Новый"));
-    TBXSubmenuItem1->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    TBXSubmenuItem1->setIcon(PelmIcon(QStringLiteral("document-new")));
     TBXSubmenuItem1->setMenu(pnkFileNew);
     TBXSubmenuItem1->setPopupMode(QToolButton::MenuButtonPopup);
     connect(TBXSubmenuItem1, &QToolButton::clicked, this, &TfrMain::pnkFileNewHTMLClick);
@@ -193,19 +195,19 @@ void TfrMain::createMenus() {
     pnktbxFileOpen->setObjectName(QStringLiteral("pnktbxFileOpen"));
     pnktbxFileOpen->setText(QStringLiteral("Открыть"));
     pnktbxFileOpen->setToolTip(QStringLiteral("Открыть файл (Ctrl+O)"));
-    pnktbxFileOpen->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    pnktbxFileOpen->setIcon(PelmIcon(QStringLiteral("document-open")));
     pnktbxFileOpen->setMenu(mruOpenRecent);
     pnktbxFileOpen->setPopupMode(QToolButton::MenuButtonPopup);
     connect(pnktbxFileOpen, &QToolButton::clicked, this, &TfrMain::pnkFileOpenClick);
     tbxStandart->addWidget(pnktbxFileOpen);
 
-    pnktbxSave = new QAction(style->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Сохранить"), this);
+    pnktbxSave = new QAction(PelmIcon(QStringLiteral("document-save")), QStringLiteral("Сохранить"), this);
     pnktbxSave->setObjectName(QStringLiteral("pnktbxSave"));
     pnktbxSave->setToolTip(QStringLiteral("Сохранить этот файл (Ctrl+S)"));
     connect(pnktbxSave, &QAction::triggered, this, &TfrMain::pnkFileSaveClick);
     tbxStandart->addAction(pnktbxSave);
     tbxStandart->addSeparator();
-    pnktbxFilePrint = new QAction(style->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Печать"), this);
+    pnktbxFilePrint = new QAction(PelmIcon(QStringLiteral("document-print")), QStringLiteral("Печать"), this);
     pnktbxFilePrint->setObjectName(QStringLiteral("pnktbxFilePrint"));
     pnktbxFilePrint->setToolTip(QStringLiteral("Распечатать HTML-код (Ctrl+P)"));
     connect(pnktbxFilePrint, &QAction::triggered, this, &TfrMain::pnkFilePrintClick);

@@ -1,10 +1,15 @@
 // The program's entry: the application object, its title "Pelm2", the main
 // window (whose creation runs the start-up sequence) and the message loop.
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,45 @@
 #include "gui/app/QtTranslations.h"
 #include "gui/app/TfrMain.h"
 #include "gui/dialogs/TfrAbout.h"
+
+namespace {
+
+// For measuring the built-in preview from outside: runs the F9 command `runs`
+// times once the window waits for input, each time from the command to the
+// preview window's page loaded and shown, prints the times and leaves. The
+// first run includes the web engine's start.
+void TimePreviews(pelm::TfrMain& w, int runs) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto next = std::make_shared<std::function<void(int)>>();
+    *next = [&w, runs, clock, next](int i) {
+        if (i == runs) {
+            QApplication::quit();
+            return;
+        }
+        // The preview window is modal: watch for it from inside its loop.
+        auto* watch = new QTimer(&w);
+        watch->setInterval(1);
+        QObject::connect(watch, &QTimer::timeout, &w, [watch, clock, i] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* view = modal ? modal->findChild<QWebEngineView*>() : nullptr;
+            if (!view) return;
+            watch->stop();
+            watch->deleteLater();
+            QObject::connect(view, &QWebEngineView::loadFinished, modal, [modal, clock, i](bool ok) {
+                std::fprintf(stderr, "F9 %d: page shown after %lld ms%s\n", i + 1,
+                             static_cast<long long>(clock->elapsed()), ok ? "" : " (the load failed)");
+                QTimer::singleShot(0, modal, &QWidget::close);
+            });
+        });
+        watch->start();
+        clock->start();
+        if (QAction* f9 = w.findChild<QAction*>(QStringLiteral("pnkFilePreviewPelm"))) f9->trigger();
+        QTimer::singleShot(0, &w, [next, i] { (*next)(i + 1); });
+    };
+    QTimer::singleShot(0, &w, [next] { (*next)(0); });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // --help and --version answer without a display or a window.
@@ -45,5 +89,7 @@ int main(int argc, char** argv) {
     // For measuring open-to-ready from outside (benchmarks): leave as soon as
     // the message loop has painted the window and waits for input.
     if (qEnvironmentVariableIsSet("PELM_QUIT_WHEN_READY")) QTimer::singleShot(0, &app, &QApplication::quit);
+    // PELM_TIME_PREVIEW=N: time N presses of F9 (see TimePreviews) and leave.
+    if (const int runs = qEnvironmentVariableIntValue("PELM_TIME_PREVIEW"); runs > 0) TimePreviews(frMain, runs);
     return app.exec();
 }

@@ -12,6 +12,7 @@
 
 #include "core/editor/TCustomCodeEdit.h"
 #include "gui/app/GuiText.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -39,7 +40,7 @@ TfrCharInsert::TfrCharInsert(const TIniFile* settings, TCustomCodeEdit* editor, 
     edtChar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtChar->setToolTip(QStringLiteral("Выберите подходящий символ в этом списке"));
     pageLayout->addWidget(edtChar);
-    tabs->addTab(page, QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+    tabs->addTab(page, PelmIcon(QStringLiteral("character-set")),
                  QStringLiteral("Вставка символа"));
 
     btnOK = new QPushButton(QStringLiteral("ОК"), this);

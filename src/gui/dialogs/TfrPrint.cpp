@@ -23,6 +23,7 @@
 #include "gui/app/Prompts.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/print/TQtPrintCanvas.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -85,7 +86,7 @@ TfrPrint::TfrPrint(QWidget* parent, TCodeEdit& editor, QPrinter& printer, Prompt
                          QStringLiteral("Выделять элементы HTML"), 112, true);
     BitBtn1 = new QPushButton(QStringLiteral("&Принтер..."), tabPrint);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    BitBtn1->setIcon(PelmIcon(QStringLiteral("document-print")));
     BitBtn1->setGeometry(240, 12, 100, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrPrint::BitBtn1Click);
     // Where the listing goes: a printer's name or the PDF file.

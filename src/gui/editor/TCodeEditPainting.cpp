@@ -87,11 +87,12 @@ void TCodeEdit::paintGutterRow(QPainter& p, int row, int line, bool firstRowOfLi
         p.drawText(QRect(0, y, right, rowH), Qt::AlignRight | Qt::AlignVCenter, number.trimmed());
     }
     if (model_->WordWrap() && !firstRowOfLine) {
-        const QPixmap& glyph = WrapGlyph();
-        const int x = gs - g.RightOffset - glyph.width() - 2;
+        const QPixmap glyph = WrapGlyph(p.device()->devicePixelRatioF());
+        const QSize size = glyph.deviceIndependentSize().toSize();
+        const int x = gs - g.RightOffset - size.width() - 2;
         p.save();
         p.setClipRect(QRect(0, y, gs, rowH));
-        p.drawPixmap(x, y + (rowH - glyph.height()) / 2, glyph);
+        p.drawPixmap(x, y + (rowH - size.height()) / 2, glyph);
         p.restore();
     }
     if (firstRowOfLine && model_->Marks().Count() > 0) {
@@ -100,12 +101,13 @@ void TCodeEdit::paintGutterRow(QPainter& p, int row, int line, bool firstRowOfLi
             p.save();
             p.setClipRect(QRect(0, y, gs, rowH));
             // Bookmarks first, on top of each other; then the other marks side by side.
+            const qreal dpr = p.device()->devicePixelRatioF();
             for (const TCodeEditMark* m : marks)
-                if (m->Visible && m->IsBookmark()) p.drawPixmap(BookmarkLeftMargin, y, BookmarkImage(m->ImageIndex));
+                if (m->Visible && m->IsBookmark()) p.drawPixmap(BookmarkLeftMargin, y, BookmarkImage(m->ImageIndex, dpr));
             int k = 1;
             for (const TCodeEditMark* m : marks)
-                if (m->Visible && !m->IsBookmark() && !BookmarkImage(m->ImageIndex).isNull())
-                    p.drawPixmap(BookmarkLeftMargin + BookmarkXoffset * k++, y, BookmarkImage(m->ImageIndex));
+                if (m->Visible && !m->IsBookmark() && !BookmarkImage(m->ImageIndex, dpr).isNull())
+                    p.drawPixmap(BookmarkLeftMargin + BookmarkXoffset * k++, y, BookmarkImage(m->ImageIndex, dpr));
             p.restore();
         }
     }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "gui/app/GuiText.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -166,8 +167,8 @@ TTagPanel::TTagPanel(TTagPanelModel& model, QWidget* parent) : QWidget(parent), 
     btnTagInsert->setToolTip(QStringLiteral("Вставить тег в страницу (Ctrl+Insert)"));
     btnTagHelp = new QToolButton(this);
     btnTagHelp->setObjectName(QStringLiteral("btnTagHelp"));
-    btnTagHelp->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                         QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    btnTagHelp->setIcon(PelmIcon(QStringLiteral("help-whatsthis")));
+    btnTagInsert->setIcon(PelmIcon(QStringLiteral("tag-new")));
     btnTagHelp->setToolTip(QStringLiteral("Справка по тегу [Ctrl+F1]"));
     buttons->addWidget(btnTagInsert, 1);
     buttons->addWidget(btnTagHelp);

@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +22,7 @@
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/preview/TfrPreview.h"
+#include "gui/ui/Icons.h"
 
 namespace pelm {
 
@@ -34,7 +40,9 @@ TLivePreview::TLivePreview(TfrMain& main) : main_(main) {
     });
 }
 
-TLivePreview::~TLivePreview() = default;
+TLivePreview::~TLivePreview() {
+    if (!cacheFile_.isEmpty()) QFile::remove(cacheFile_);
+}
 
 void TLivePreview::CreateMenus() {
     pnlLivePreview = new QDockWidget(QStringLiteral("Живой просмотр"), &main_);
@@ -48,8 +56,7 @@ void TLivePreview::CreateMenus() {
     pnkServiceLivePreview->setObjectName(QStringLiteral("pnkServiceLivePreview"));
     pnkServiceLivePreview->setCheckable(true);
     pnkServiceLivePreview->setToolTip(QStringLiteral("Живой просмотр: страница рядом с текстом"));
-    pnkServiceLivePreview->setIcon(QIcon::fromTheme(QStringLiteral("view-preview"),
-                                                    QApplication::style()->standardIcon(QStyle::SP_DesktopIcon)));
+    pnkServiceLivePreview->setIcon(PelmIcon(QStringLiteral("view-split-left-right")));
     connect(pnkServiceLivePreview, &QAction::triggered, this, &TLivePreview::pnkServiceLivePreviewClick);
     main_.pnkService->addAction(pnkServiceLivePreview);
     main_.tbxStandart->addAction(pnkServiceLivePreview);
@@ -113,8 +120,66 @@ void TLivePreview::Refresh() {
     const QString doc = main_.DocFileName();
     const QString folder = doc == NewDocumentName ? main_.ProgramDir() : QFileInfo(doc).absolutePath() + '/';
     scroll_ = brsLivePreview->page()->scrollPosition();
-    brsLivePreview->setHtml(FromCp1251(text), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
+    const QByteArray html = FromCp1251(text).toUtf8();
+    if (html.size() <= kMaxInMemory) {
+        brsLivePreview->setHtml(QString::fromUtf8(html), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
+    } else {
+        // Too big for a data: address: the page goes through a file of our
+        // own in the cache folder, told where its links lead by <base>.
+        const QString file = WriteCacheFile(WithBase(html, QUrl::fromLocalFile(folder)));
+        if (file.isEmpty()) {
+            brsLivePreview->setHtml(QStringLiteral("<p>Страницу не удалось показать: не записан файл в папке %1.</p>")
+                                        .arg(QFileInfo(CacheFileName()).absolutePath().toHtmlEscaped()));
+        } else {
+            brsLivePreview->load(QUrl::fromLocalFile(file));
+        }
+    }
     ++refreshes_;
+}
+
+QString TLivePreview::CacheFileName() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/live-preview-%1.htm").arg(QCoreApplication::applicationPid());
+}
+
+QString TLivePreview::WriteCacheFile(const QByteArray& html) {
+    const QString name = CacheFileName();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    // Written whole and then renamed, so the engine never reads half a page;
+    // the byte order mark tells it the text is UTF-8 whatever the page's own
+    // <meta charset> says.
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("\xEF\xBB\xBF");
+    f.write(html);
+    if (!f.commit()) return {};
+    cacheFile_ = name;
+    return name;
+}
+
+QByteArray TLivePreview::WithBase(const QByteArray& html, const QUrl& folder) {
+    // The page's own <base> wins: leave it alone.
+    const QByteArray head = html.left(64 * 1024).toLower();
+    if (head.contains("<base")) return html;
+    QString address = QString::fromLatin1(folder.toEncoded());
+    if (!address.endsWith(QLatin1Char('/'))) address += QLatin1Char('/');
+    const QByteArray tag = "<base href=\"" + address.toHtmlEscaped().toUtf8() + "\">";
+    // After the opening <head>, else after <html>, else after the doctype, else first.
+    auto after = [&head](const char* opening) -> qsizetype {
+        for (qsizetype at = head.indexOf(opening); at >= 0; at = head.indexOf(opening, at + 1)) {
+            const qsizetype next = at + qstrlen(opening);
+            if (next < head.size() && (head[next] == '>' || QChar::isSpace(uchar(head[next])))) {
+                const qsizetype close = head.indexOf('>', next);
+                return close >= 0 ? close + 1 : -1;
+            }
+        }
+        return -1;
+    };
+    for (const char* opening : {"<head", "<html", "<!doctype"}) {
+        const qsizetype at = after(opening);
+        if (at >= 0) return html.left(at) + tag + html.mid(at);
+    }
+    return tag + html;
 }
 
 }  // namespace pelm

@@ -6,7 +6,10 @@
 // section "Preview", key "Live". The web view is made only when the dock is
 // first switched on, so the web engine never loads for a user who does not.
 #include <QObject>
+#include <QByteArray>
 #include <QPoint>
+#include <QString>
+#include <QUrl>
 
 class QAction;
 class QDockWidget;
@@ -42,13 +45,27 @@ public:
     // Shows the text as it stands now.
     void Refresh();
 
+    // The web engine takes a page from memory as a data: address of at most
+    // 2 MB (base64, 4 bytes for every 3); a bigger page is written to a file
+    // in the user's cache folder (never beside the document) and loaded from
+    // there, with a <base> giving the document's folder for its links.
+    static constexpr qsizetype kMaxInMemory = 1'500'000;
+    // The page's file in the cache folder, one for each running program.
+    static QString CacheFileName();
+    // The page with <base href="folder"> put at the start of its <head> (after
+    // <html> or the doctype when it has none), unless it has a <base> of its own.
+    static QByteArray WithBase(const QByteArray& html, const QUrl& folder);
+
 private:
     void setActive(bool on);
+    // Writes the page to CacheFileName(); the name, or empty when it fails.
+    QString WriteCacheFile(const QByteArray& html);
 
     TfrMain& main_;
     QTimer* timer_ = nullptr;
     QPointF scroll_;
     int refreshes_ = 0;
+    QString cacheFile_;  // written by a big page; removed with the preview
 };
 
 }  // namespace pelm

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm {
@@ -60,6 +62,9 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     setWindowTitle(DefaultCaption());
     setModal(true);
     resize(478, 384);
+    // The desktop's own font for the window's texts (the toolbar's captions and
+    // the status panels), where the Windows program named "MS Sans Serif" 8 pt.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,8 +75,9 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     tbxPreview->setObjectName(QStringLiteral("tbxPreview"));
     tbxPreview->setMovable(false);
     tbxPreview->setFloatable(false);
-    tbxPreview->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const QStyle* style = QApplication::style();
+    // Captions under the pictures: all seven items fit the window's design width.
+    tbxPreview->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbxPreview->setIconSize(QSize(22, 22));
     auto item = [this](const char* name, const QIcon& icon, const QString& caption, const QString& hint,
                        const QKeySequence& shortcut, void (TfrPreview::*handler)()) {
         auto* action = new QAction(icon, caption, this);
@@ -87,27 +93,24 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
         tbxPreview->addAction(action);
         return action;
     };
-    auto icon = [style](const char* theme, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QLatin1String(theme), style->standardIcon(fallback));
-    };
-    pnkBack = item("pnkBack", icon("go-previous", QStyle::SP_ArrowBack), QStringLiteral("&Назад"),
+    pnkBack = item("pnkBack", PelmIcon(QStringLiteral("go-previous")), QStringLiteral("&Назад"),
                    QStringLiteral("Перейти на предыдущую страницу (Alt+Left)"), {}, &TfrPreview::pnkBackClick);
-    pnkNext = item("pnkNext", icon("go-next", QStyle::SP_ArrowForward), QStringLiteral("&Вперёд"),
+    pnkNext = item("pnkNext", PelmIcon(QStringLiteral("go-next")), QStringLiteral("&Вперёд"),
                    QStringLiteral("На следущую (Alt+Right)"), {}, &TfrPreview::pnkNextClick);
     tbxPreview->addSeparator();
-    pnkHome = item("pnkHome", icon("go-home", QStyle::SP_DirHomeIcon), QStringLiteral("&Домой"),
+    pnkHome = item("pnkHome", PelmIcon(QStringLiteral("go-home")), QStringLiteral("&Домой"),
                    QStringLiteral("Перейти на стартовую страницу (Alt+Home)"), QKeySequence(Qt::ALT | Qt::Key_Home),
                    &TfrPreview::pnkHomeClick);
-    pnkStop = item("pnkStop", icon("process-stop", QStyle::SP_BrowserStop), QStringLiteral("&Стоп"),
+    pnkStop = item("pnkStop", PelmIcon(QStringLiteral("process-stop")), QStringLiteral("&Стоп"),
                    QStringLiteral("Остановит загрузку страницы"), {}, &TfrPreview::pnkStopClick);
-    pnkRefresh = item("pnkRefresh", icon("view-refresh", QStyle::SP_BrowserReload), QStringLiteral("&Обновить"),
+    pnkRefresh = item("pnkRefresh", PelmIcon(QStringLiteral("view-refresh")), QStringLiteral("&Обновить"),
                       QStringLiteral("Обновить текущую страницу (F5)"), {}, &TfrPreview::pnkRefreshClick);
     tbxPreview->addSeparator();
-    pnkPrint = item("pnkPrint", icon("document-print", QStyle::SP_FileIcon), QStringLiteral("&Печать"),
+    pnkPrint = item("pnkPrint", PelmIcon(QStringLiteral("document-print")), QStringLiteral("&Печать"),
                     QStringLiteral("Распечатать страницу на принтере"), QKeySequence(Qt::CTRL | Qt::Key_P),
                     &TfrPreview::pnkPrintClick);
     tbxPreview->addSeparator();
-    pnkExit = item("pnkExit", icon("application-exit", QStyle::SP_DialogCloseButton), QStringLiteral("&Выход"),
+    pnkExit = item("pnkExit", PelmIcon(QStringLiteral("application-exit")), QStringLiteral("&Выход"),
                    QStringLiteral("Выход из препросмотра"), {}, &TfrPreview::pnkExitClick);
     layout->addWidget(tbxPreview);
 

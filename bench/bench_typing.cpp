@@ -1,0 +1,113 @@
+// What the live preview costs while the user types: one key press sent to the
+// editor of the real main window (key table, edit, undo record, highlighter,
+// status bar, the session's change listeners), with the live preview off and
+// on, interleaved (off, on, off, on ...). With it on, the key only restarts the
+// preview's half-second timer; the page is built once the typing stops, which
+// BM_LiveRefresh measures on its own (the text gathered and handed to the web
+// engine; the engine renders in its own process).
+//
+// The document is a 2,000-line HTML page written for the run. Runs on Qt's
+// offscreen platform; the web engine runs without its sandbox when root.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "gui/app/TfrMain.h"
+#include "gui/editor/TCodeEdit.h"
+#include "gui/preview/TLivePreview.h"
+
+using namespace pelm;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// One main window over a program folder of its own, with the page open.
+struct Window {
+    QTemporaryDir dir;
+    std::unique_ptr<TfrMain> main;
+
+    Window() {
+        const QString root = dir.path() + QLatin1Char('/');
+        Write(root + "Library/Tags/tags.pel", ">Text\r\nA\r\nB\r\n");
+        Write(root + "Library/Templates/HTML.pel", "<html>\r\n%cur\r\n</html>\r\n");
+        QByteArray page = "<html><head><title>Typing</title></head><body>\r\n";
+        for (int i = 0; i < 2000; ++i)
+            page += "<p class=\"row\">Line " + QByteArray::number(i) + " of the page, <b>bold</b> and <i>italic</i>.</p>\r\n";
+        page += "</body></html>\r\n";
+        Write(root + "site/page.html", page);
+        main = std::make_unique<TfrMain>(nullptr, root, QStringList{root + "site/page.html"});
+        main->resize(1000, 700);
+        main->show();
+        QApplication::processEvents();
+    }
+
+    void SetLive(bool on) {
+        TLivePreview& live = *main->LivePreview();
+        if (live.Active() != on) live.pnkServiceLivePreviewClick(on);
+        // Let the engine start and show the page before the keys are timed.
+        QTest::qWait(on ? 1500 : 50);
+    }
+};
+
+std::unique_ptr<Window> theWindow;
+
+Window& TheWindow() {
+    if (!theWindow) theWindow = std::make_unique<Window>();
+    return *theWindow;
+}
+
+void BM_TypeKey(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.SetLive(state.range(0) == 1);
+    QWidget* editor = w.main->snEditor;
+    int column = 0;
+    for (auto _ : state) {
+        // Letters along a line; a new line every 60 keys keeps rows short.
+        const bool newline = ++column == 60;
+        if (newline) column = 0;
+        const int key = newline ? Qt::Key_Return : Qt::Key_A;
+        const QString text = newline ? QStringLiteral("\r") : QStringLiteral("a");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor, &release);
+    }
+    state.SetLabel(state.range(0) == 1 ? "live preview on" : "live preview off");
+    // The pending refresh (if any) is dropped, so the next run starts alike.
+    w.SetLive(false);
+}
+BENCHMARK(BM_TypeKey)->ArgName("live")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LiveRefresh(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.SetLive(true);
+    TLivePreview& live = *w.main->LivePreview();
+    for (auto _ : state) live.Refresh();
+    w.SetLive(false);
+}
+BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (theWindow) theWindow->main->ModFlag(false);
+    theWindow.reset();
+    return 0;
+}
