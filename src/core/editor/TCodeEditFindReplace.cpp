@@ -322,7 +322,7 @@ int TCustomCodeEdit::findAndReplaceRun(std::string_view searchText, std::string_
                 continue;
             }
             runBytes = FirstRunBytes;
-            line = lineRun.LineAt(at) + 1;
+            line = LineOfRunOffset(lines_, lineRun, at, backwards) + 1;
         }
         const int n = searchEngine_->FindAllInLine(LineText(line));
         if (n == 0) continue;

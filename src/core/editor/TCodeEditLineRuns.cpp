@@ -1,6 +1,5 @@
 #include "core/editor/TCodeEditLineRuns.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/editor/TCodeEditStringList.h"
@@ -33,15 +32,18 @@ bool JoinedBy(const char* end, const char* start, int breaks) {
 
 }  // namespace
 
-int TLineRun::LineAt(size_t offset) const {
-    const char* at = text.data() + offset;
-    auto it = std::upper_bound(starts.begin(), starts.end(), at,
-                               [](const char* p, const std::pair<const char*, int>& s) { return p < s.first; });
-    return it == starts.begin() ? first : std::prev(it)->second;
+int LineOfRunOffset(const TCodeEditStringList& lines, const TLineRun& run, size_t offset, bool fromEnd) {
+    const auto at = reinterpret_cast<uintptr_t>(run.text.data() + offset);
+    for (int k = 0; k <= run.last - run.first; ++k) {
+        const int i = fromEnd ? run.last - k : run.first + k;
+        std::string_view l = lines.Line(i);
+        const auto b = reinterpret_cast<uintptr_t>(l.data());
+        if (!l.empty() && at >= b && at < b + l.size()) return i;
+    }
+    return fromEnd ? run.first : run.last;
 }
 
 void GatherLineRun(const TCodeEditStringList& lines, int from, int to, size_t maxBytes, TLineRun& run) {
-    run.starts.clear();
     run.first = run.last = from;
     const char* begin = nullptr;
     const char* end = nullptr;
@@ -54,7 +56,6 @@ void GatherLineRun(const TCodeEditStringList& lines, int from, int to, size_t ma
         } else if (!begin) {
             begin = l.data();
             end = l.data() + l.size();
-            run.starts.emplace_back(l.data(), i);
         } else {
             if (static_cast<size_t>(end - begin) >= maxBytes) break;
             const int breaks = pendingEmpty + 1;
@@ -65,13 +66,10 @@ void GatherLineRun(const TCodeEditStringList& lines, int from, int to, size_t ma
                 if (!JoinedBy(l.data() + l.size(), begin, breaks)) break;
                 begin = l.data();
             }
-            run.starts.emplace_back(l.data(), i);
             pendingEmpty = 0;
         }
         (down ? run.last : run.first) = i;
     }
-    // Gathered upward, the starts came last line first.
-    if (!down) std::reverse(run.starts.begin(), run.starts.end());
     run.text = begin ? std::string_view(begin, static_cast<size_t>(end - begin)) : std::string_view();
 }
 

@@ -4,7 +4,6 @@
 // scan such a run as one block instead of line by line.
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace pelm {
 
@@ -14,12 +13,12 @@ struct TLineRun {
     std::string_view text;  // the lines' bytes with the line breaks between them
     int first = 0;          // 0-based indexes of the run's first and last line
     int last = -1;
-    // Where each line with text starts, in increasing order: pointer and index.
-    std::vector<std::pair<const char*, int>> starts;
-
-    // The line that holds the byte at offset in text.
-    int LineAt(size_t offset) const;
 };
+
+// The 0-based index of the line of the run that holds the byte at offset in its
+// text (a byte of a line, not of a line break), looked for from the run's first
+// line or, with fromEnd, from its last.
+int LineOfRunOffset(const TCodeEditStringList& lines, const TLineRun& run, size_t offset, bool fromEnd);
 
 // Gathers the run that begins at line `from` and goes toward line `to` (down
 // the list when to >= from, otherwise up), stopping after about maxBytes of
