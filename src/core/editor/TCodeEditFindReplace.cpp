@@ -406,21 +406,25 @@ int TCustomCodeEdit::findAndReplaceRun(std::string_view searchText, std::string_
             // The line's new text in one pass: the text between the matches and
             // their replacements, into a buffer reserved for it.
             if (backwards) std::reverse(pending.begin(), pending.end());
+            // A match can lie past the line's present end when an earlier, prompted
+            // replacement trimmed the trailing blanks it stood in: its replacement
+            // then goes to the end of the line, as a prompted one would.
             std::string_view text = LineText(curLine);
-            const size_t spanStart = static_cast<size_t>(pending.front().column - 1);
-            const size_t spanEnd = static_cast<size_t>(pending.back().column - 1 + pending.back().length);
+            auto within = [&](int column) { return std::min(static_cast<size_t>(column - 1), text.size()); };
+            const size_t spanStart = within(pending.front().column);
+            const size_t spanEnd = within(pending.back().column + pending.back().length);
             rebuilt.clear();
             rebuilt.reserve(text.size() + pending.size() * replacement.size());
             size_t at = 0, firstReplacement = 0;
             bool breaks = false;
             for (const PendingReplacement& r : pending) {
-                const auto column = static_cast<size_t>(r.column - 1);
+                const size_t column = within(r.column);
                 rebuilt.append(text.substr(at, column - at));
                 const size_t before = rebuilt.size();
                 searchEngine_->AppendReplacementForMatch(r.index, replacement, rebuilt);
                 if (!breaks && rebuilt.find_first_of("\r\n", before) != std::string::npos) breaks = true;
                 if (&r == &pending.front()) firstReplacement = rebuilt.size() - before;
-                at = column + static_cast<size_t>(r.length);
+                at = within(r.column + r.length);
             }
             const size_t spanLength = rebuilt.size() - spanStart;
             rebuilt.append(text.substr(at));

@@ -95,6 +95,25 @@ TEST(FindReplaceBlocks, SameAsLineByLine) {
     }
 }
 
+TEST(FindReplaceBlocks, MatchesInTrimmedBlanksAfterAnsweringAll) {
+    // The first prompted replacement trims the line's trailing blanks, where the
+    // later matches stood; after "all" their replacements go to the line's end.
+    TCustomCodeEdit e;
+    TCodeEditSearch engine;
+    e.SetSearchEngine(&engine);
+    e.SetOptions(e.Options() | OptionBit(eoTrimTrailingSpaces));
+    e.Lines().SetText("x    ");
+    std::string answers = "RA";
+    e.OnReplaceText = [&](const std::string&, const std::string&, int, int, TCodeReplaceAction& action) {
+        action = answers.empty() ? raCancel : answers.front() == 'R' ? raReplace : raReplaceAll;
+        if (!answers.empty()) answers.erase(0, 1);
+    };
+    EXPECT_EQ(e.FindAndReplace(" ", "@", soEntireScope | soReplace | soReplaceAll | soPrompt), 4);
+    EXPECT_EQ(e.LineText(1), "x@@@@");
+    while (e.UndoAvailable()) e.Undo();
+    EXPECT_EQ(e.LineText(1), "x    ");
+}
+
 // A document of many lines whose replace-all is called off part-way.
 struct CancelledReplace : testing::Test {
     TCustomCodeEdit e;
