@@ -72,8 +72,8 @@ void BM_UndoDivSpan(benchmark::State& s) { Run(s, "big.html", "div", "span", 94,
 void BM_ReplaceFunctionOneLine(benchmark::State& s) { Run(s, "oneline.min.js", "function", "FN", 2400, false); }
 void BM_UndoFunctionOneLine(benchmark::State& s) { Run(s, "oneline.min.js", "function", "FN", 2400, true); }
 
-// One line of n kilobytes holding a match every 40 bytes: the time must grow
-// linearly with the line.
+// One line of n kilobytes (1 to 20 MB) holding a match every 40 bytes: the time
+// must grow linearly with the line.
 void BM_ReplaceAllOneLineScaling(benchmark::State& state) {
     TCustomCodeEdit editor;
     TCodeEditSearch engine;
@@ -93,8 +93,8 @@ void BM_ReplaceAllOneLineScaling(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_ReplaceAllOneLineScaling)->UseManualTime()->Unit(benchmark::kMillisecond)->RangeMultiplier(2)
-    ->Range(1024, 8192)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReplaceAllOneLineScaling)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Arg(1024)->Arg(2048)->Arg(5120)->Arg(10240)->Arg(20480)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReplaceDivSpan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoDivSpan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplaceFunctionOneLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,4 +1,4 @@
-// Search speed over 50 MB of real HTML, line by line as the editor searches,
+// Search speed over 50 MB of real HTML, line by line and in runs of lines as the editor searches,
 // beside memmem over the whole file for a literal and PCRE2's interpreter (no JIT)
 // line by line for regular expressions. Also the exponential backtracking traps.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/editor/TCodeEditLineRuns.h"
+#include "core/editor/TCodeEditStringList.h"
 #include "core/search/TCodeEditRegexSearch.h"
 #include "core/search/TCodeEditSearch.h"
 
@@ -98,6 +100,29 @@ void PlainCount(benchmark::State& state, pelm::SearchOptions options) {
 }
 void BM_LiteralPlain(benchmark::State& state) { PlainCount(state, pelm::soMatchCase); }
 void BM_LiteralPlainIgnoreCase(benchmark::State& state) { PlainCount(state, 0); }
+
+// The same count as the editor searches the loaded file: runs of lines that lie
+// one after another in the file's block, each scanned as one.
+void PlainCountInRuns(benchmark::State& state, pelm::SearchOptions options) {
+    static pelm::TCodeEditStringList lines;
+    if (lines.Count() == 0) lines.LoadTextFile(std::string(PELM_BUILD_DIR) + "/corpus/big.html");
+    pelm::TCodeEditSearch e;
+    e.SetSearchOptions(options);
+    e.SetPattern("class=");
+    long long n = 0;
+    for (auto _ : state) {
+        n = 0;
+        pelm::TLineRun run;
+        for (int i = 0; i < lines.Count(); i = run.last + 1) {
+            pelm::GatherLineRun(lines, i, lines.Count() - 1, size_t{1} << 30, run);
+            n += static_cast<long long>(e.CountInBlock(run.text));
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    Finish(state, n);
+}
+void BM_LiteralPlainRuns(benchmark::State& state) { PlainCountInRuns(state, pelm::soMatchCase); }
+void BM_LiteralPlainRunsIgnoreCase(benchmark::State& state) { PlainCountInRuns(state, 0); }
 
 const char* const kExpressions[] = {"<[a-z]+[^>]*>", "\\bclass\\s*=", "(a|b)*c"};
 
@@ -229,6 +254,8 @@ void CheckCounts() {
 BENCHMARK(BM_LiteralMemmem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralPlainIgnoreCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralPlainRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralPlainRunsIgnoreCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Regex)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexIgnoreCase)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 #ifdef PELM_HAVE_PCRE2

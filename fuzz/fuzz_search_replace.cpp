@@ -10,6 +10,8 @@
 //   gives, and counts the same replacements (with the editor's trimming of
 //   trailing blanks off, which the input chooses).
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,19 @@ std::vector<std::string> linesOf(const TCustomCodeEdit& e) {
 
 bool hasBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// Loads text as a file is loaded (the lines then lie in the file's one block),
+// through a file in memory. A break is added at the end so that the lines are
+// those of the line-by-line split below.
+void loadAsFile(TCustomCodeEdit& e, const std::string& text) {
+    static const int fd = memfd_create("fuzz_search_replace", 0);
+    if (fd < 0) fail("memfd_create");
+    std::string bytes = text;
+    bytes += !text.empty() && text.back() == '\r' ? '\r' : '\n';
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        fail("writing the text to memory");
+    e.Lines().LoadTextFile("/proc/self/fd/" + std::to_string(fd));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,14 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TCodeEditorOptions trimBit = OptionBit(eoTrimTrailingSpaces);
     e.SetOptions(trimTrailing ? e.Options() | trimBit : e.Options() & ~trimBit);
     // Lines split as a file's are (a line never holds CR or LF); the text always
-    // has at least one line.
-    size_t start = 0;
-    for (;;) {
-        size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string::npos) stop = text.size();
-        e.Lines().Add(std::string_view(text).substr(start, stop - start));
-        if (stop == text.size()) break;
-        start = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
+    // has at least one line. Half the inputs (an odd caret column) load the text
+    // as a file, so that the lines lie one after another in one block, as the
+    // plain engine's search of runs of lines finds them.
+    if (caretColumn % 2) {
+        loadAsFile(e, text);
+    } else {
+        for (size_t start = 0;;) {
+            size_t stop = text.find_first_of("\r\n", start);
+            if (stop == std::string::npos) stop = text.size();
+            e.Lines().Add(std::string_view(text).substr(start, stop - start));
+            if (stop == text.size()) break;
+            start = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
+        }
     }
     const std::vector<std::string> original = linesOf(e);
     e.SetSelectionMode(mode);

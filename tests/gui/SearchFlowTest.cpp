@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
 #include <deque>
 #include <functional>
 
 #include "MainWindowFixture.h"
 #include "core/editor/TCustomCodeEdit.h"
 #include "gui/dialogs/TConfirmReplaceDialog.h"
+#include "gui/dialogs/TReplaceProgress.h"
 #include "gui/dialogs/TSearchPrompts.h"
 #include "gui/dialogs/TTextReplaceDialog.h"
 #include "gui/editor/TCodeEdit.h"
@@ -233,6 +237,48 @@ TEST_F(SearchFlowTest, InvalidExpressionShowsItsMessage) {
     EXPECT_EQ(Editor().Lines().Text(), "a(b");
     EXPECT_EQ(w_->SearchState().LastSearchText, "a(") << "kept for correcting it in the dialog";
     EXPECT_TRUE(search_.confirmTexts.isEmpty());
+}
+
+TEST_F(SearchFlowTest, ReplaceAllCancelledInItsProgressWindowLeavesTheDocument) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "<div>" + std::to_string(i) + "</div>\r\n";
+    SetText(text.c_str());
+    Editor().SetSelection(TBufferCoord{2, 5}, TBufferCoord{4, 4});
+    Editor().SetModified(false);
+    const std::string before = Editor().Lines().Text();
+    const int undoItems = Editor().UndoList().ItemCount();
+    // The window at once and a report for every line, so that this short run shows it.
+    const int delay = TReplaceProgress::ShowDelayMs;
+    TReplaceProgress::ShowDelayMs = 0;
+    Editor().ReplaceProgressInterval = 0;
+    bool shown = false;
+    std::function<void()> pressEsc = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QProgressDialog*>(top);
+            if (!d || !d->isVisible()) continue;
+            shown = d->windowTitle() == QStringLiteral("Замена текста") &&
+                    d->labelText() == QStringLiteral("Идёт замена текста…");
+            QTest::keyClick(d, Qt::Key_Escape);
+            return;
+        }
+        QTimer::singleShot(1, pressEsc);
+    };
+    QTimer::singleShot(0, pressEsc);
+    search_.dialogs.push_back(Fill("div", "span"));
+    search_.answers.push_back(raReplaceAll);
+    w_->pnkSearchReplaceClick();
+    TReplaceProgress::ShowDelayMs = delay;
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Editor().ReplaceCancelled());
+    EXPECT_TRUE(Editor().Lines().Text() == before);
+    EXPECT_EQ(Editor().SelBeginPos(), (TBufferCoord{4, 4}));
+    EXPECT_EQ(Editor().SelEndPos(), (TBufferCoord{2, 5}));
+    EXPECT_FALSE(Editor().Modified());
+    EXPECT_EQ(Editor().UndoList().ItemCount(), undoItems);
+    EXPECT_EQ(search_.beeps, 0);
+    // The window is gone with the run.
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QProgressDialog*>(top));
 }
 
 }  // namespace

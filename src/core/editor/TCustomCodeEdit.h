@@ -294,6 +294,15 @@ public:
     // Finds (and replaces) searchText in the range the options choose; returns the
     // number of matches reached, skipped ones included.
     int FindAndReplace(std::string_view searchText, std::string_view replaceText, TSearchOptions options);
+    // Raised now and then (every ReplaceProgressInterval) while a replace-all without prompts
+    // runs: lines of the range passed so far and lines in the range. Answering
+    // false calls the run off, and the document is put back as it was before the
+    // run: text, caret, selection, modified flag, undo and redo lists.
+    using TReplaceProgressEvent = std::function<bool(int done, int total)>;
+    TReplaceProgressEvent OnReplaceProgress;
+    int ReplaceProgressInterval = 10;  // milliseconds between two reports
+    // The last FindAndReplace was called off through OnReplaceProgress.
+    bool ReplaceCancelled() const { return replaceCancelled_; }
 
     // ---- helpers used by the command and undo code, public for tests
     std::string_view LineText(int line) const { return lines_.Line(line - 1); }
@@ -359,6 +368,11 @@ private:
     void showFoundMatch(TBufferCoord start, TBufferCoord end, bool backwards);
     void centreLine(TBufferCoord p);
     TBufferCoord replaceSpanRecorded(TBufferCoord b, TBufferCoord e, std::string_view s);
+    // Puts the new text of a whole line (no line breaks in it) as one undoable
+    // step that records the changed stretch from column `from` on.
+    void replaceLineRecorded(int line, std::string now, int from);
+    int findAndReplaceRun(std::string_view searchText, std::string_view replaceText, TSearchOptions options,
+                          bool& cancelled);
 
     // undo and redo (TCodeEditUndoRedo.cpp)
     void onItemAdded(TCodeEditUndoList& list);
@@ -419,6 +433,7 @@ private:
     TCodeEditUndoList undoList_;
     TCodeEditUndoList redoList_;
     bool modified_ = false;
+    bool replaceCancelled_ = false;
     bool inRedo_ = false;   // redo running: the redo list is not emptied
 
     int paintLock_ = 0;

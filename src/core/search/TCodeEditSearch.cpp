@@ -1,7 +1,13 @@
 #include "core/search/TCodeEditSearch.h"
 
+#include <cstring>
+
 #include "core/platform/Cp1251.h"
 #include "core/platform/Errors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pelm {
 
@@ -22,7 +28,7 @@ void TCodeEditSearch::SetPattern(std::string_view s) {
     if (s != pattern_) {
         pattern_.assign(s.data(), s.size());
         patLen_ = static_cast<int>(pattern_.size());
-        shiftInitialized_ = false;
+        prepared_ = false;
     }
     count_ = 0;
 }
@@ -32,7 +38,7 @@ void TCodeEditSearch::SetSearchOptions(SearchOptions options) {
     if (sensitive != sensitive_) {
         sensitive_ = sensitive;
         BuildTranslation();
-        shiftInitialized_ = false;
+        prepared_ = false;
     }
     whole_ = (options & soWholeWord) != 0;
 }
@@ -44,66 +50,166 @@ int TCodeEditSearch::MatchPosition(int i) const {
     return results_[static_cast<size_t>(i)];
 }
 
-void TCodeEditSearch::BuildShiftTable() {
+void TCodeEditSearch::Prepare() {
     if (patLen_ == 0) throw EError("Pattern is empty");
-    const auto* p = reinterpret_cast<const unsigned char*>(pattern_.data());
-    shift_.fill(patLen_ + 1);
-    for (int j = 1; j <= patLen_; ++j) shift_[trans_[p[j - 1]]] = patLen_ + 1 - j;
-    // The step after a failed compare: the distance from the last pattern byte
-    // back to its previous occurrence in the pattern.
-    unsigned char last = trans_[p[patLen_ - 1]];
-    lookAt_ = 1;
-    while (lookAt_ < patLen_ && last != trans_[p[patLen_ - 1 - lookAt_]]) ++lookAt_;
-    shiftInitialized_ = lookAt_ == patLen_;
-    // The same tables indexed by the untranslated byte, for the scan.
-    for (int c = 0; c < 256; ++c) {
-        shiftByByte_[c] = shift_[trans_[c]];
-        isLast_[c] = trans_[c] == last;
+    translated_.resize(pattern_.size());
+    hasLineBreak_ = false;
+    for (size_t j = 0; j < pattern_.size(); ++j) {
+        unsigned char t = trans_[static_cast<unsigned char>(pattern_[j])];
+        translated_[j] = static_cast<char>(t);
+        if (t == trans_['\r'] || t == trans_['\n']) hasLineBreak_ = true;
     }
+    const auto first = static_cast<unsigned char>(translated_.front());
+    const auto last = static_cast<unsigned char>(translated_.back());
+    int nFirst = 0, nLast = 0;
+    for (int c = 0; c < 256; ++c) {
+        isFirst_[c] = trans_[c] == first;
+        isLast_[c] = trans_[c] == last;
+        if (isFirst_[c] && nFirst++ < 2) firstBytes_[static_cast<size_t>(nFirst - 1)] = static_cast<unsigned char>(c);
+        if (isLast_[c] && nLast++ < 2) lastBytes_[static_cast<size_t>(nLast - 1)] = static_cast<unsigned char>(c);
+    }
+    if (nFirst == 1) firstBytes_[1] = firstBytes_[0];
+    if (nLast == 1) lastBytes_[1] = lastBytes_[0];
+    vectorScan_ = nFirst <= 2 && nLast <= 2;
+    prepared_ = true;
 }
 
-bool TCodeEditSearch::IsWholeWord(const unsigned char* line, int len, int start) const {
-    int after = start + patLen_;
-    bool before = start == 0 || delimiter_[line[start - 1]];
-    return before && (after >= len || delimiter_[line[after]]);
+// A full test of the candidate at pos, whose first and last bytes already match:
+// the bytes between, then the word boundaries (the block's ends count as outside).
+bool TCodeEditSearch::MatchesAt(const unsigned char* s, size_t n, size_t pos) const {
+    const size_t m = static_cast<size_t>(patLen_);
+    const auto* p = reinterpret_cast<const unsigned char*>(translated_.data());
+    if (sensitive_) {
+        if (m > 2 && std::memcmp(s + pos + 1, p + 1, m - 2) != 0) return false;
+    } else {
+        const unsigned char* tr = trans_.data();
+        for (size_t j = 1; j + 1 < m; ++j)
+            if (tr[s[pos + j]] != p[j]) return false;
+    }
+    if (!whole_) return true;
+    return (pos == 0 || delimiter_[s[pos - 1]]) && (pos + m >= n || delimiter_[s[pos + m]]);
+}
+
+// Calls visit(pos) for every candidate place, left to right, until it says stop.
+template <class Visit>
+bool TCodeEditSearch::ScanForward(const unsigned char* s, size_t n, Visit&& visit) const {
+    const size_t m = static_cast<size_t>(patLen_);
+    if (n < m) return true;
+    const size_t places = n - m + 1;
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (vectorScan_) {
+        const __m128i f0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
+        const __m128i f1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
+        const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
+        const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+        // Sixteen places at once while both loads stay inside the text.
+        for (; i + 16 <= places; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + m - 1));
+            const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
+            const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+            while (mask) {
+                const auto k = static_cast<size_t>(__builtin_ctz(mask));
+                mask &= mask - 1;
+                if (!visit(i + k)) return false;
+            }
+        }
+    }
+#endif
+    for (; i < places; ++i)
+        if (isFirst_[s[i]] && isLast_[s[i + m - 1]] && !visit(i)) return false;
+    return true;
+}
+
+// The same from right to left.
+template <class Visit>
+bool TCodeEditSearch::ScanBackward(const unsigned char* s, size_t n, Visit&& visit) const {
+    const size_t m = static_cast<size_t>(patLen_);
+    if (n < m) return true;
+    size_t below = n - m + 1;  // places still to test: 0 .. below-1
+#if defined(__SSE2__)
+    if (vectorScan_) {
+        const __m128i f0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
+        const __m128i f1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
+        const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
+        const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+        for (; below >= 16; below -= 16) {
+            const size_t i = below - 16;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + m - 1));
+            const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
+            const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+            while (mask) {
+                const auto k = static_cast<size_t>(31 - __builtin_clz(mask));
+                mask &= ~(1u << k);
+                if (!visit(i + k)) return false;
+            }
+        }
+    }
+#endif
+    while (below > 0) {
+        --below;
+        if (isFirst_[s[below]] && isLast_[s[below + m - 1]] && !visit(below)) return false;
+    }
+    return true;
 }
 
 int TCodeEditSearch::FindAllInLine(std::string_view lineText) {
-    if (!shiftInitialized_) BuildShiftTable();
+    if (!prepared_) Prepare();
     results_.clear();
     count_ = 0;
-    const int len = static_cast<int>(lineText.size());
-    if (len < patLen_) return 0;
-    const auto* line = reinterpret_cast<const unsigned char*>(lineText.data());
-    const auto* pat = reinterpret_cast<const unsigned char*>(pattern_.data());
-    const unsigned char* tr = trans_.data();
-    const int32_t* shift = shiftByByte_.data();
-    const bool* isLast = isLast_.data();
-    // run indexes the line byte under the pattern's last byte.
-    int run = patLen_ - 1;
-    while (run < len) {
-        // Skip while the byte under the pattern's end cannot end a match; the
-        // shift comes from the byte after it (a 0 past the line's end).
-        while (run < len - 1 && !isLast[line[run]]) run += shift[line[run + 1]];
-        if (run >= len) break;
-        if (!isLast[line[run]]) {
-            run += shift[0];
-            continue;
+    const auto* s = reinterpret_cast<const unsigned char*>(lineText.data());
+    const size_t n = lineText.size();
+    const size_t m = static_cast<size_t>(patLen_);
+    size_t next = 0;  // matches do not overlap: the next one starts here or later
+    ScanForward(s, n, [&](size_t pos) {
+        if (pos >= next && MatchesAt(s, n, pos)) {
+            results_.push_back(static_cast<int>(pos) + 1);
+            next = pos + m;
         }
-        int start = run - patLen_ + 1;
-        int j = 0;
-        while (j < patLen_ && tr[line[start + j]] == tr[pat[j]]) ++j;
-        if (j == patLen_ && (!whole_ || IsWholeWord(line, len, start))) {
-            results_.push_back(start + 1);
-            run += patLen_;
-            continue;
-        }
-        run += lookAt_;
-        if (run >= len) break;
-        run += shift[line[run]] - 1;
-    }
+        return true;
+    });
     count_ = static_cast<int>(results_.size());
     return count_;
+}
+
+size_t TCodeEditSearch::FindInBlock(std::string_view block, bool backwards) {
+    if (!prepared_) Prepare();
+    size_t found = std::string_view::npos;
+    if (hasLineBreak_) return found;
+    const auto* s = reinterpret_cast<const unsigned char*>(block.data());
+    const size_t n = block.size();
+    // Any match tells its line: the line's own search then takes its matches in order.
+    auto visit = [&](size_t pos) {
+        if (!MatchesAt(s, n, pos)) return true;
+        found = pos;
+        return false;
+    };
+    if (backwards) ScanBackward(s, n, visit);
+    else ScanForward(s, n, visit);
+    return found;
+}
+
+size_t TCodeEditSearch::CountInBlock(std::string_view block) {
+    if (!prepared_) Prepare();
+    if (hasLineBreak_) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(block.data());
+    const size_t n = block.size();
+    const size_t m = static_cast<size_t>(patLen_);
+    size_t next = 0, count = 0;
+    // No match holds a line break, so a match never spans two lines, and the
+    // line breaks bound words as the ends of a line do.
+    ScanForward(s, n, [&](size_t pos) {
+        if (pos >= next && MatchesAt(s, n, pos)) {
+            ++count;
+            next = pos + m;
+        }
+        return true;
+    });
+    return count;
 }
 
 std::string TCodeEditSearch::ReplacementFor(std::string_view, std::string_view replaceText) {

@@ -45,6 +45,23 @@ public:
     // that line (a regular expression sees the text around the match). Lets a
     // replace-all build each line's new text in one pass.
     virtual std::string ReplacementForMatch(int i, std::string_view replaceText) = 0;
+    // The same, appended to out (a plain search appends the text itself).
+    virtual void AppendReplacementForMatch(int i, std::string_view replaceText, std::string& out) {
+        out += ReplacementForMatch(i, replaceText);
+    }
+
+    // Searching several lines at once. `block` holds whole lines one after another,
+    // each ended by its line break (CR LF, LF or CR) except perhaps the last. The
+    // answer is the offset of a match in the first line that has one (forward) or
+    // in the last such line (backwards), or npos; FindAllInLine on that line then
+    // gives its matches exactly. An engine that can only search line by line says
+    // so through SearchesBlocks, and the caller goes line by line.
+    virtual bool SearchesBlocks() const { return false; }
+    virtual size_t FindInBlock(std::string_view block, bool backwards) {
+        (void)block;
+        (void)backwards;
+        return std::string_view::npos;
+    }
 };
 
 }  // namespace pelm

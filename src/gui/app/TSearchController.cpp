@@ -10,6 +10,7 @@
 
 #include "gui/app/GuiText.h"
 #include "gui/dialogs/TConfirmReplaceDialog.h"
+#include "gui/dialogs/TReplaceProgress.h"
 #include "gui/dialogs/TSearchPrompts.h"
 #include "gui/dialogs/TTextReplaceDialog.h"
 #include "gui/editor/TCodeEdit.h"
@@ -98,7 +99,19 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
         snEditorReplaceText(search, replacement, line, column, action);
     };
 
-    if (editor.FindAndReplace(s.LastSearchText, s.LastReplaceText, options) == 0) {
+    // A long replace-all shows its progress and can be called off; the
+    // progress window lives as long as this run.
+    TReplaceProgress progress(window_);
+    editor.OnReplaceProgress = [&progress](int done, int total) { return progress.Report(done, total); };
+    struct ProgressDetach {
+        TCustomCodeEdit& e;
+        ~ProgressDetach() { e.OnReplaceProgress = nullptr; }
+    } detach{editor};
+
+    const int found = editor.FindAndReplace(s.LastSearchText, s.LastReplaceText, options);
+    if (editor.ReplaceCancelled()) {
+        // Called off: the document is as it was, and nothing is to be said.
+    } else if (found == 0) {
         prompts.Beep();
         // Nothing found: the selection collapses at its end in the direction of the search.
         TBufferCoord at = backwards ? editor.SelBeginPos() : editor.SelEndPos();
