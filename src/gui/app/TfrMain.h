@@ -54,6 +54,7 @@ class TTagController;
 class TEncodingController;
 class TPreviewController;
 class TLivePreview;
+class TRecoveryController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -152,6 +153,10 @@ public:
     TPreviewController* Preview() const { return preview_.get(); }
     // The live preview dock (gui/preview/TLivePreview.h).
     TLivePreview* LivePreview() const { return livePreview_.get(); }
+    // The recovery journal of the document (TRecoveryController.h).
+    TRecoveryController* Recovery() const { return recovery_.get(); }
+    // Offers the unsaved texts of programs that did not exit cleanly (start-up, once the window shows).
+    void OfferRecovery();
 
     // Controls, named as in the window's form.
     TCodeEdit* snEditor = nullptr;
@@ -220,6 +225,8 @@ private:
     std::unique_ptr<TDocumentSession> session_;
     std::unique_ptr<TSearchController> search_;
     std::unique_ptr<TPrintController> print_;
+    // Last, so that it goes first: its destruction removes the recovery file.
+    std::unique_ptr<TRecoveryController> recovery_;
 
     QAction* mruSeparatorTop_ = nullptr;
     QAction* mruSeparatorBottom_ = nullptr;
