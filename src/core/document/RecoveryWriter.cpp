@@ -14,7 +14,7 @@ TRecoveryWriter::~TRecoveryWriter() {
     thread_.join();
 }
 
-void TRecoveryWriter::Write(std::shared_ptr<const TRecoveryRecord> record) {
+void TRecoveryWriter::Write(std::shared_ptr<TRecoveryRecord> record) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = Job::Write;
@@ -28,8 +28,15 @@ void TRecoveryWriter::Remove() {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = Job::Remove;
         record_.reset();
+        spare_.reset();
     }
     wake_.notify_all();
+}
+
+std::shared_ptr<TRecoveryRecord> TRecoveryWriter::Spare() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_) return std::move(spare_);
+    return std::make_shared<TRecoveryRecord>();
 }
 
 void TRecoveryWriter::Flush() {
@@ -46,7 +53,7 @@ void TRecoveryWriter::run() {
             continue;
         }
         const Job job = pending_;
-        std::shared_ptr<const TRecoveryRecord> record = std::move(record_);
+        std::shared_ptr<TRecoveryRecord> record = std::move(record_);
         pending_ = Job::None;
         busy_ = true;
         lock.unlock();
@@ -57,9 +64,11 @@ void TRecoveryWriter::run() {
         } catch (const std::exception& e) {
             error = e.what();
         }
-        record.reset();
         if (done_) done_(error);
         lock.lock();
+        // Kept unless a removal came meanwhile (the document is saved or gone).
+        if (record && record.use_count() == 1 && pending_ != Job::Remove) spare_ = std::move(record);
+        record.reset();
         busy_ = false;
         if (pending_ == Job::None) idle_.notify_all();
     }

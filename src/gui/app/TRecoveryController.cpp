@@ -93,7 +93,7 @@ void TRecoveryController::WriteNow() {
     limit_.stop();
     if (!dirty_ || !main_.Session().Modified()) return;
     dirty_ = false;
-    auto record = std::make_shared<TRecoveryRecord>();
+    std::shared_ptr<TRecoveryRecord> record = writer_->Spare();
     record->TakeLines(main_.snEditor->Lines());
     const QString& name = main_.DocFileName();
     if (name != NewDocumentName) record->fileName = FileNameBytes(name);

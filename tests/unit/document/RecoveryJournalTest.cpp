@@ -324,10 +324,18 @@ TEST(RecoveryWriter, WritesAndRemovesInOrder) {
     }
     writer.Flush();
     EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).record.text, "text 19");
+    // The record written is given back to be filled again; not after a removal.
+    std::shared_ptr<TRecoveryRecord> spare = writer.Spare();
+    EXPECT_EQ(spare->text, "text 19");
+    const TRecoveryRecord* used = spare.get();
+    writer.Write(std::move(spare));
+    writer.Flush();
+    EXPECT_EQ(writer.Spare().get(), used);
     writer.Write(std::make_shared<TRecoveryRecord>(Record({"last"})));
     writer.Remove();
     writer.Flush();
     EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).problem, TRecoveryProblem::CannotOpen);
+    EXPECT_TRUE(writer.Spare()->text.empty());
     for (const std::string& e : errors) EXPECT_EQ(e, "");
 
     // The folder cannot be made: a file stands in its way.
