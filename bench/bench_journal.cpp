@@ -16,9 +16,9 @@
 #include <string>
 
 #include "CorpusFile.h"
-#include "core/document/RecoveryJournal.h"
-#include "core/document/RecoveryStore.h"
-#include "core/document/RecoveryWriter.h"
+#include "core/recovery/RecoveryJournal.h"
+#include "core/recovery/RecoveryStore.h"
+#include "core/recovery/RecoveryWriter.h"
 #include "core/editor/TCustomCodeEdit.h"
 
 using namespace pelm;

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
-#include "core/document/RecoveryStore.h"
+#include "core/recovery/RecoveryStore.h"
 #include "gui/app/TRecoveryController.h"
 #include "gui/app/TfrMainEncoding.h"
 

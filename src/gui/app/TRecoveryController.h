@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "core/document/RecoveryStore.h"
-#include "core/document/RecoveryWriter.h"
+#include "core/recovery/RecoveryStore.h"
+#include "core/recovery/RecoveryWriter.h"
 #include "core/platform/ListenerList.h"
 
 namespace pelm {

@@ -1,4 +1,4 @@
-#include "core/document/RecoveryStore.h"
+#include "core/recovery/RecoveryStore.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "core/document/RecoveryJournal.h"
+#include "core/recovery/RecoveryJournal.h"
 
 #include <cerrno>
 #include <cstring>

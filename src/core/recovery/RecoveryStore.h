@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/RecoveryJournal.h"
+#include "core/recovery/RecoveryJournal.h"
 
 namespace pelm {
 

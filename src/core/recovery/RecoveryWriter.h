@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "core/document/RecoveryStore.h"
+#include "core/recovery/RecoveryStore.h"
 
 namespace pelm {
 

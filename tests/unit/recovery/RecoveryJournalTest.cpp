@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/document/RecoveryJournal.h"
-#include "core/document/RecoveryStore.h"
-#include "core/document/RecoveryWriter.h"
+#include "core/recovery/RecoveryJournal.h"
+#include "core/recovery/RecoveryStore.h"
+#include "core/recovery/RecoveryWriter.h"
 #include "support/TempDir.h"
 
 using namespace pelm;

@@ -1,4 +1,4 @@
-#include "core/document/RecoveryWriter.h"
+#include "core/recovery/RecoveryWriter.h"
 
 namespace pelm {
 
