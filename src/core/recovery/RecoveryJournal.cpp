@@ -78,7 +78,7 @@ std::string Header(const TRecoveryRecord& r) {
     h.push_back(static_cast<char>(r.lineBreaks));
     h.push_back(r.mixedLineBreaks ? 1 : 0);
     h.push_back(r.bom ? 1 : 0);
-    h.push_back(static_cast<char>(static_cast<int8_t>(r.kind < -1 || r.kind > 126 ? -1 : r.kind)));
+    h.push_back(static_cast<char>(static_cast<int8_t>(r.kind < -1 || r.kind > 127 ? -1 : r.kind)));
     PutU32(h, static_cast<uint32_t>(r.caretLine));
     PutU32(h, static_cast<uint32_t>(r.caretColumn));
     PutString(h, r.fileName);
@@ -248,11 +248,15 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path) {
     }
     ::close(fd);
     bytes.resize(size);
+    return ParseRecoveryFile(bytes);
+}
 
+TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
+    TRecoveryReadResult result;
     if (bytes.size() < MagicSize || std::memcmp(bytes.data(), Magic, MagicSize - 1) != 0) {
         // A file shorter than the magic that begins as one was cut short.
         const size_t n = std::min(bytes.size(), MagicSize);
-        result.problem = bytes.size() < MagicSize && std::memcmp(bytes.data(), Magic, n) == 0
+        result.problem = bytes.size() < MagicSize && (n == 0 || std::memcmp(bytes.data(), Magic, n) == 0)
                              ? TRecoveryProblem::Truncated
                              : TRecoveryProblem::NotRecovery;
         return result;

@@ -79,6 +79,8 @@ struct TRecoveryReadResult {
 
 // Reads a recovery file. Never changes or removes it, whatever it finds.
 TRecoveryReadResult ReadRecoveryFile(const std::string& path);
+// The same for the bytes of a file already read (CannotOpen never comes from here).
+TRecoveryReadResult ParseRecoveryFile(std::string_view bytes);
 
 // The write call the writer uses; tests replace it to make the disk fail
 // part-way (ENOSPC). nullptr restores the real one.

@@ -140,11 +140,11 @@ bool TRecoveryController::offer(TRecoveryClaim& claim) {
     const TRecoveryRecord& r = read.record;
     const QString name = DocumentName(r);
     const QString when = QLocale::system().toString(QDateTime::fromSecsSinceEpoch(r.savedAt), QLocale::ShortFormat);
-    const QString text = QStringLiteral("Восстановить несохранённый текст?\n\nДокумент \"") + FileNamePart(name) +
-                         QStringLiteral("\"") +
+    const QString text = QStringLiteral("Восстановить несохранённый текст?\n\nДокумент: \"") + FileNamePart(name) +
+                         QLatin1Char('"') +
                          (r.fileName.empty() ? QString() : QStringLiteral("\n(") + name + QLatin1Char(')')) +
-                         QStringLiteral("\nизменён и не сохранён; текст записан ") + when +
-                         QStringLiteral(".\n\n«Нет» удалит этот текст, «Отмена» оставит его до следующего запуска.");
+                         QStringLiteral("\nТекст записан: ") + when +
+                         QStringLiteral("\n\n«Нет» удалит этот текст, «Отмена» оставит его до следующего запуска.");
     switch (prompts_.askYesNoCancel(&main_, QStringLiteral("Вопрос"), text)) {
         case PromptAnswer::Yes: break;
         case PromptAnswer::Cancel: return false;
@@ -163,6 +163,9 @@ bool TRecoveryController::offer(TRecoveryClaim& claim) {
     main_.Session().OpenRecovered(name, kind, r.Lines(), r.lineBreaks, r.mixedLineBreaks,
                                   TBufferCoord{r.caretColumn, r.caretLine});
     // The file becomes this program's own: its text is in a file all along.
+    // A removal still waiting in the writer (the start-up document's) must
+    // not reach it.
+    writer_->Flush();
     store_.Adopt(claim);
     return true;
 }

@@ -5,6 +5,8 @@
 //   TDocumentSession   the one document: open, save, the save question, kind,
 //                      modified flag, OpenFrom, DocFileName (TDocumentSession.h)
 //   TSearchController  find and replace (TSearchController.h)
+//   TRecoveryController the recovery file of unsaved text, and the offer of
+//                      texts left by a crash at start-up (TRecoveryController.h)
 // A new part of the window's work (the tag panel, the preview, printing) gets a
 // controller of its own in the same way: a class in gui/app/ (or gui/panels/)
 // created in createControls with what it needs, its handlers on TfrMain in a
