@@ -31,6 +31,7 @@ void Log(const char* what, const QString& text) {
 class TTestDrive::Answers : public Prompts {
 public:
     std::deque<PromptAnswer> answers;
+    std::deque<int> choices;
     std::deque<QString> files;
 
     PromptAnswer askYesNoCancel(QWidget*, const QString& caption, const QString& text) override {
@@ -42,6 +43,19 @@ public:
         const PromptAnswer a = answers.front();
         answers.pop_front();
         return a;
+    }
+    // A question with buttons of its own (the file changed on disk): the
+    // queued button's index, else the last button (Cancel).
+    int askChoice(QWidget*, const QString& caption, const QString& text, const QStringList& buttons) {
+        Log("question", caption + QStringLiteral(" | ") + text + QStringLiteral(" [") +
+                            buttons.join(QStringLiteral(" / ")) + QLatin1Char(']'));
+        if (choices.empty()) {
+            Log("unanswered", text);
+            return static_cast<int>(buttons.size()) - 1;
+        }
+        const int c = choices.front();
+        choices.pop_front();
+        return c;
     }
     QString openFileName(QWidget*, const FileDialogRequest&) override { return takeFile(); }
     QString saveFileName(QWidget*, const FileDialogRequest&) override { return takeFile(); }
@@ -74,6 +88,8 @@ std::unique_ptr<TTestDrive> TTestDrive::FromEnvironment() {
             drive->answers_->answers.push_back(rest == QLatin1String("yes")  ? PromptAnswer::Yes
                                                : rest == QLatin1String("no") ? PromptAnswer::No
                                                                              : PromptAnswer::Cancel);
+        else if (word == QLatin1String("choice"))
+            drive->answers_->choices.push_back(rest.toInt());
         else if (word == QLatin1String("file"))
             drive->answers_->files.push_back(rest);
         else if (!word.isEmpty())

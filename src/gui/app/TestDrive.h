@@ -6,6 +6,7 @@
 // the script's commands run once the window waits for input. The program has
 // no such behaviour without the variable. One command a line:
 //   answer yes|no|cancel   the answer to the next question (queued before start-up)
+//   choice N               the button (0-based) for the next question with buttons of its own
 //   file PATH              the name the next file dialog returns
 //   type TEXT              typed into the editor key by key (UTF-8; "\n" is Enter, "\\" a backslash)
 //   save                   File > Save
