@@ -206,6 +206,8 @@ TEST(RecoveryJournal, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
 TEST(RecoveryStore, FolderFollowsXdgStateHome) {
     const char* state = std::getenv("XDG_STATE_HOME");
     const std::string saved = state ? state : "";
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
     ::setenv("XDG_STATE_HOME", "/var/tmp/state", 1);
     EXPECT_EQ(DefaultRecoveryFolder(), "/var/tmp/state/pelm/recovery");
     ::setenv("XDG_STATE_HOME", "relative", 1);  // not absolute: ignored
@@ -213,6 +215,8 @@ TEST(RecoveryStore, FolderFollowsXdgStateHome) {
     EXPECT_EQ(DefaultRecoveryFolder(), "/home/u/.local/state/pelm/recovery");
     if (state) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
+    if (home) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
 }
 
 namespace {
