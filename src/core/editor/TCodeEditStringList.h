@@ -114,6 +114,11 @@ public:
     // The file loaded last ended its lines in more than one way (CR LF, LF, CR);
     // saving writes them all in LineBreakFormat.
     bool MixedLineBreaks() const { return mixedLineBreaks_; }
+    // Sets what a load would have found (text restored from elsewhere).
+    void SetLineBreakFormat(TLineBreakFormat format, bool mixed) {
+        lineBreakFormat_ = format;
+        mixedLineBreaks_ = mixed;
+    }
 
     // Cached fields of one line, for tests and diagnostics.
     int32_t CachedExpandedLength(int i) const;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/document/DocumentKind.h"
+#include "core/editor/TCodeEditStringList.h"
+#include "core/editor/TCodeEditTypes.h"
 #include "core/platform/ListenerList.h"
 #include "gui/app/Prompts.h"
 
@@ -73,6 +75,12 @@ public:
     void OpenFrom(const QString& fileName, bool setName, const std::string& ext);
     // Sets the editor's modified flag, then tells OnModifiedChanged its state.
     void ModFlag(bool value);
+    // Replaces the document with text recovered after a crash (TDocumentSessionRecovery.cpp):
+    // the lines as they were, the document bound to fileName (NewDocumentName:
+    // a new document), the kind selected, the caret placed, and the document
+    // modified. Asks nothing: the caller has asked about unsaved changes.
+    void OpenRecovered(const QString& fileName, std::optional<DocumentKind> kind, const std::vector<std::string>& lines,
+                       TLineBreakFormat lineBreaks, bool mixedLineBreaks, TBufferCoord caret);
     // Asks about unsaved changes. Returns when the caller may go on; throws
     // EAbort when the caller's command is to be abandoned: on Cancel, and on Yes
     // when the document did not get saved.

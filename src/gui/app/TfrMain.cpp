@@ -30,6 +30,7 @@
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
+#include "gui/app/TRecoveryController.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/StatusIcons.h"
 #include "gui/app/TDiskChangeController.h"
@@ -200,6 +201,7 @@ void TfrMain::createControls() {
     preview_->CreateMenus();
     livePreview_ = std::make_unique<TLivePreview>(*this);
     livePreview_->CreateMenus();
+    recovery_ = std::make_unique<TRecoveryController>(*this, *prompts_);
     // Every command's picture from the program's own icon set.
     ApplyCommandIcons(this);
 }
@@ -239,6 +241,8 @@ void TfrMain::OpenFrom(const QString& fileName, bool setName, const std::string&
 }
 
 void TfrMain::FindTemplates() { session_->FindTemplates(); }
+
+void TfrMain::OfferRecovery() { recovery_->OfferRecovery(); }
 
 void TfrMain::ModFlag(bool value) { session_->ModFlag(value); }
 

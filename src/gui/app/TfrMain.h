@@ -5,6 +5,8 @@
 //   TDocumentSession   the one document: open, save, the save question, kind,
 //                      modified flag, OpenFrom, DocFileName (TDocumentSession.h)
 //   TSearchController  find and replace (TSearchController.h)
+//   TRecoveryController the recovery file of unsaved text, and the offer of
+//                      texts left by a crash at start-up (TRecoveryController.h)
 // A new part of the window's work (the tag panel, the preview, printing) gets a
 // controller of its own in the same way: a class in gui/app/ (or gui/panels/)
 // created in createControls with what it needs, its handlers on TfrMain in a
@@ -55,6 +57,7 @@ class TEncodingController;
 class TDiskChangeController;
 class TPreviewController;
 class TLivePreview;
+class TRecoveryController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -156,6 +159,10 @@ public:
     TPreviewController* Preview() const { return preview_.get(); }
     // The live preview dock (gui/preview/TLivePreview.h).
     TLivePreview* LivePreview() const { return livePreview_.get(); }
+    // The recovery journal of the document (TRecoveryController.h).
+    TRecoveryController* Recovery() const { return recovery_.get(); }
+    // Offers the unsaved texts of programs that did not exit cleanly (start-up, once the window shows).
+    void OfferRecovery();
 
     // Controls, named as in the window's form.
     TCodeEdit* snEditor = nullptr;
@@ -225,6 +232,8 @@ private:
     std::unique_ptr<TDocumentSession> session_;
     std::unique_ptr<TSearchController> search_;
     std::unique_ptr<TPrintController> print_;
+    // Last, so that it goes first: its destruction removes the recovery file.
+    std::unique_ptr<TRecoveryController> recovery_;
 
     QAction* mruSeparatorTop_ = nullptr;
     QAction* mruSeparatorBottom_ = nullptr;

@@ -140,6 +140,14 @@ void TEncodingController::BeforeSave() {
     showEncoding();
 }
 
+void TEncodingController::Restore(const TextEncoding& e) {
+    codec_.SetEncoding(e);
+    readOnly_ = false;
+    chosen_ = false;
+    main_.snEditor->SetReadOnly(false);
+    showEncoding();
+}
+
 void TEncodingController::Remember() {
     if (!chosen_ || main_.DocFileName() == NewDocumentName || !main_.SettingsFile()) return;
     if (const auto key = memoryKey(main_.DocFileName()))

@@ -41,6 +41,8 @@ public:
     // when the encoding cannot hold the text names the character and offers
     // UTF-8 instead. Throws EAbort when the save is not to happen.
     void BeforeSave() override;
+    // A document recovered after a crash: the encoding its file had, editable.
+    void Restore(const encoding::TextEncoding& e);
     // After a save: a chosen encoding is remembered for the file.
     void Remember();
     void AfterSave() override;

@@ -16,6 +16,7 @@
 #include "gui/app/AppTitle.h"
 #include "gui/app/CommandLine.h"
 #include "gui/app/QtTranslations.h"
+#include "gui/app/TestDrive.h"
 #include "gui/app/TfrMain.h"
 #include "gui/dialogs/TfrAbout.h"
 
@@ -84,8 +85,13 @@ int main(int argc, char** argv) {
     const int fileIndex = pelm::ParseCommandLine(args).fileIndex;
     QStringList arguments;
     if (fileIndex >= 0) arguments.append(QFileInfo(all[fileIndex]).absoluteFilePath());
-    pelm::TfrMain frMain(nullptr, QString(), arguments);
+    // Tests drive the program through a script (TestDrive.h); never set otherwise.
+    const std::unique_ptr<pelm::TTestDrive> drive = pelm::TTestDrive::FromEnvironment();
+    pelm::TfrMain frMain(drive ? drive->ScriptedPrompts() : nullptr, QString(), arguments);
     frMain.show();
+    // Unsaved texts of programs that did not exit cleanly, once the window shows.
+    frMain.OfferRecovery();
+    if (drive) drive->Start(frMain);
     // For measuring open-to-ready from outside (benchmarks): leave as soon as
     // the message loop has painted the window and waits for input.
     if (qEnvironmentVariableIsSet("PELM_QUIT_WHEN_READY")) QTimer::singleShot(0, &app, &QApplication::quit);

@@ -1,0 +1,313 @@
+#include "core/recovery/RecoveryJournal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace pelm {
+
+namespace {
+
+// "PELMRCV" and the format's version.
+constexpr char Magic[8] = {'P', 'E', 'L', 'M', 'R', 'C', 'V', '1'};
+constexpr size_t MagicSize = sizeof Magic;
+
+ssize_t RealWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+RecoveryWriteFunction writeFunction = RealWrite;
+
+// A 64-bit checksum over a stream of bytes, eight at a time: the same bytes
+// give the same sum however they are split into pieces.
+class Checksum {
+public:
+    void Add(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        while (size > 0 && pending_ > 0) {
+            tail_[pending_++] = *p++;
+            --size;
+            if (pending_ == 8) {
+                mix(word(tail_));
+                pending_ = 0;
+            }
+        }
+        for (; size >= 8; p += 8, size -= 8) mix(word(p));
+        for (; size > 0; --size) tail_[pending_++] = *p++;
+    }
+    uint64_t Sum() const {
+        uint64_t h = h_;
+        for (size_t i = 0; i < pending_; ++i) h = (h ^ tail_[i]) * 0x100000001b3ULL;
+        h ^= h >> 29;
+        return h;
+    }
+
+private:
+    static uint64_t word(const unsigned char* p) {
+        uint64_t w = 0;
+        for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+        return w;
+    }
+    void mix(uint64_t w) {
+        h_ ^= w;
+        h_ *= 0x9E3779B97F4A7C15ULL;
+        h_ ^= h_ >> 31;
+    }
+    uint64_t h_ = 0xcbf29ce484222325ULL;
+    unsigned char tail_[8] = {};
+    size_t pending_ = 0;
+};
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutString(std::string& out, const std::string& s) {
+    PutU32(out, static_cast<uint32_t>(s.size()));
+    out += s;
+}
+
+// The fields before the line lengths.
+std::string Header(const TRecoveryRecord& r) {
+    std::string h(Magic, MagicSize);
+    PutU64(h, static_cast<uint64_t>(r.savedAt));
+    PutU64(h, static_cast<uint64_t>(r.pid));
+    h.push_back(static_cast<char>(r.lineBreaks));
+    h.push_back(r.mixedLineBreaks ? 1 : 0);
+    h.push_back(r.bom ? 1 : 0);
+    h.push_back(static_cast<char>(static_cast<int8_t>(r.kind < -1 || r.kind > 127 ? -1 : r.kind)));
+    PutU32(h, static_cast<uint32_t>(r.caretLine));
+    PutU32(h, static_cast<uint32_t>(r.caretColumn));
+    PutString(h, r.fileName);
+    PutString(h, r.encodingName);
+    PutU32(h, static_cast<uint32_t>(r.lengths.size()));
+    PutU64(h, r.text.size());
+    return h;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Reads the file's fields in order; any read past the end marks it truncated.
+class Reader {
+public:
+    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
+    bool Truncated() const { return truncated_; }
+    size_t Left() const { return static_cast<size_t>(end_ - p_); }
+    const char* Take(size_t n) {
+        if (truncated_ || n > Left()) {
+            truncated_ = true;
+            return nullptr;
+        }
+        const char* at = p_;
+        p_ += n;
+        return at;
+    }
+    uint64_t U(int bytes) {
+        const char* at = Take(static_cast<size_t>(bytes));
+        uint64_t v = 0;
+        if (at)
+            for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(at[i]);
+        return v;
+    }
+    std::string String() {
+        const uint32_t n = static_cast<uint32_t>(U(4));
+        const char* at = Take(n);
+        return at ? std::string(at, n) : std::string();
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+    bool truncated_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> TRecoveryRecord::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(lengths.size());
+    size_t at = 0;
+    for (uint32_t n : lengths) {
+        lines.emplace_back(text, at, n);
+        at += n;
+    }
+    return lines;
+}
+
+void TRecoveryRecord::TakeLines(const TCodeEditStringList& lines) {
+    const int count = lines.Count();
+    lengths.resize(static_cast<size_t>(count));
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<uint32_t>(lines.LineLength(i));
+        lengths[static_cast<size_t>(i)] = n;
+        total += n;
+    }
+    text.clear();
+    text.reserve(total);
+    for (int i = 0; i < count; ++i) text += lines.Line(i);
+    lineBreaks = lines.LineBreakFormat();
+    mixedLineBreaks = lines.MixedLineBreaks();
+}
+
+void SetRecoveryWriteFunction(RecoveryWriteFunction fn) { writeFunction = fn ? fn : RealWrite; }
+
+void WriteRecoveryFile(const std::string& path, const TRecoveryRecord& record) {
+    if (record.caretLine < 1 || record.caretColumn < 1) throw ERecoveryJournal("Invalid caret position");
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    auto fail = [&](const char* step, int err) {
+        ::unlink(temp.c_str());
+        return ERecoveryJournal(Format("Cannot write the recovery file \"%s\" (%s). %s", path.c_str(), step,
+                                       SystemErrorText(err).c_str()));
+    };
+    if (fd < 0) {
+        const int err = errno;
+        throw ERecoveryJournal(
+            Format("Cannot write the recovery file \"%s\". %s", path.c_str(), SystemErrorText(err).c_str()));
+    }
+    Checksum sum;
+    auto put = [&](const void* data, size_t size) {
+        sum.Add(data, size);
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t n = writeFunction(fd, p, std::min<size_t>(size, size_t{1} << 30));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : ENOSPC;
+                ::close(fd);
+                throw fail("write", err);
+            }
+            p += n;
+            size -= static_cast<size_t>(n);
+        }
+    };
+    const std::string header = Header(record);
+    put(header.data(), header.size());
+    // The lengths as little-endian 32-bit numbers, a block at a time.
+    std::string block;
+    block.reserve(1 << 16);
+    for (uint32_t n : record.lengths) {
+        PutU32(block, n);
+        if (block.size() >= (1 << 16)) {
+            put(block.data(), block.size());
+            block.clear();
+        }
+    }
+    put(block.data(), block.size());
+    put(record.text.data(), record.text.size());
+    std::string tail;
+    PutU64(tail, sum.Sum());
+    put(tail.data(), tail.size());
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw fail("fsync", err);
+    }
+    if (::close(fd) != 0) throw fail("close", errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw fail("rename", errno);
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+TRecoveryReadResult ReadRecoveryFile(const std::string& path) {
+    TRecoveryReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = fd < 0 || errno != 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        result.problem = TRecoveryProblem::CannotOpen;
+        result.detail = SystemErrorText(fd >= 0 && !S_ISREG(st.st_mode) ? EINVAL : err);
+        return result;
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.problem = TRecoveryProblem::CannotOpen;
+            result.detail = SystemErrorText(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(size);
+    return ParseRecoveryFile(bytes);
+}
+
+TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
+    TRecoveryReadResult result;
+    if (bytes.size() < MagicSize || std::memcmp(bytes.data(), Magic, MagicSize - 1) != 0) {
+        // A file shorter than the magic that begins as one was cut short.
+        const size_t n = std::min(bytes.size(), MagicSize);
+        result.problem = bytes.size() < MagicSize && (n == 0 || std::memcmp(bytes.data(), Magic, n) == 0)
+                             ? TRecoveryProblem::Truncated
+                             : TRecoveryProblem::NotRecovery;
+        return result;
+    }
+    if (bytes[MagicSize - 1] != Magic[MagicSize - 1]) {
+        result.problem = TRecoveryProblem::NewerFormat;
+        return result;
+    }
+    Reader in(bytes.data(), bytes.size());
+    in.Take(MagicSize);
+    TRecoveryRecord& r = result.record;
+    r.savedAt = static_cast<int64_t>(in.U(8));
+    r.pid = static_cast<int64_t>(in.U(8));
+    const auto breaks = static_cast<unsigned>(in.U(1));
+    const auto mixed = static_cast<unsigned>(in.U(1));
+    const auto bom = static_cast<unsigned>(in.U(1));
+    r.kind = static_cast<int8_t>(static_cast<uint8_t>(in.U(1)));
+    r.caretLine = static_cast<int32_t>(in.U(4));
+    r.caretColumn = static_cast<int32_t>(in.U(4));
+    r.fileName = in.String();
+    r.encodingName = in.String();
+    const uint64_t count = in.U(4);
+    const uint64_t textSize = in.U(8);
+    auto corrupt = [&] {
+        result.problem = in.Truncated() ? TRecoveryProblem::Truncated : TRecoveryProblem::Corrupt;
+        result.record = TRecoveryRecord();
+        return result;
+    };
+    if (in.Truncated()) return corrupt();
+    if (breaks > lbCr || mixed > 1 || bom > 1 || r.kind < -1 || r.caretLine < 1 || r.caretColumn < 1)
+        return corrupt();
+    // Sizes are checked against what is left before anything is allocated for them.
+    if (count > in.Left() / 4) {
+        in.Take(in.Left() + 1);
+        return corrupt();
+    }
+    r.lineBreaks = static_cast<TLineBreakFormat>(breaks);
+    r.mixedLineBreaks = mixed != 0;
+    r.bom = bom != 0;
+    r.lengths.resize(count);
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < count; ++i) total += r.lengths[i] = static_cast<uint32_t>(in.U(4));
+    if (total != textSize) return corrupt();
+    const char* text = in.Take(textSize);
+    const uint64_t stored = in.U(8);
+    if (!text || in.Truncated()) return corrupt();
+    r.text.assign(text, textSize);
+    Checksum sum;
+    sum.Add(bytes.data(), bytes.size() - in.Left() - 8);
+    if (sum.Sum() != stored || in.Left() != 0) return corrupt();
+    return result;
+}
+
+}  // namespace pelm

@@ -1,0 +1,350 @@
+// The recovery journal: the document's unsaved text follows it to the recovery
+// file and goes away with a save, a discard or a normal exit; at start-up the
+// texts of programs that are gone are offered; and the real program, killed
+// with SIGKILL after typing, gets its text back.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MainWindowFixture.h"
+#include "core/recovery/RecoveryStore.h"
+#include "gui/app/TRecoveryController.h"
+#include "gui/app/TfrMainEncoding.h"
+
+namespace pelm::test {
+
+namespace {
+
+std::string Bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+}
+
+// Typed key by key, as the keyboard would (any letter, not only ASCII).
+void Type(QWidget* editor, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &press);
+    }
+}
+
+QStringList Journals(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
+}
+
+}  // namespace
+
+class RecoveryTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(state_.isValid());
+        saved_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state_.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", saved_); }
+
+    QString Folder() const { return state_.path() + QStringLiteral("/pelm/recovery"); }
+
+    // A recovery file as a program that is gone left it.
+    QString LeaveOrphan(const TRecoveryRecord& r) {
+        TRecoveryStore gone(Folder().toStdString());
+        gone.Write(r);
+        return FileNameFromBytes(gone.OwnPath());
+    }
+
+    QTemporaryDir state_;
+    QByteArray saved_;
+};
+
+// The text goes to the recovery file once the user pauses, and the file goes
+// with a save, with a document thrown away, and with a normal exit.
+TEST_F(RecoveryTest, JournalFollowsUnsavedText) {
+    auto w = Start();
+    TRecoveryController& journal = *w->Recovery();
+    const std::string path = FileNameBytes(journal.JournalPath());
+    Type(w->snEditor, QStringLiteral("Привет"));
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+    // Written by the pause timer, off the window's thread.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 3000);
+    TRecoveryRecord r = ReadRecoveryFile(path).record;
+    std::vector<std::string> lines;
+    for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
+    EXPECT_EQ(r.Lines(), lines);
+    EXPECT_EQ(r.caretLine, w->snEditor->Model().CaretPos().Line);
+    EXPECT_EQ(r.caretColumn, w->snEditor->Model().CaretPos().Column);
+    EXPECT_EQ(r.fileName, "");
+    EXPECT_EQ(r.encodingName, "CP1251");
+
+    // A clean save removes it.
+    prompts_.saveNames = {Path("page.html")};
+    w->pnkFileSaveClick();
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+
+    // Typing again, then a new document with "No" to the save question.
+    Type(w->snEditor, QStringLiteral("x"));
+    journal.WriteNow();
+    journal.Flush();
+    EXPECT_EQ(Journals(Folder()).size(), 1);
+    prompts_.answers = {PromptAnswer::No};
+    w->pnkFileNewHTMLClick();
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+
+    // A normal exit with unsaved text ("No" to the question) leaves nothing.
+    Type(w->snEditor, QStringLiteral("y"));
+    journal.WriteNow();
+    journal.Flush();
+    EXPECT_EQ(Journals(Folder()).size(), 1);
+    w.reset();
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
+}
+
+// Yes: the text of a file in UTF-8 with LF breaks comes back modified, bound
+// to its file, with its caret; Save writes the file's bytes in its encoding and
+// line breaks, and the recovery file goes.
+TEST_F(RecoveryTest, YesRestoresDocumentBoundToItsFile) {
+    const QString page = WriteFile("page.html", "old\n");
+    TRecoveryRecord r;
+    for (const std::string line : {"<p>\xcf\xf0\xe8\xe2\xe5\xf2</p>", "", "\tend"}) {
+        r.text += line;
+        r.lengths.push_back(static_cast<uint32_t>(line.size()));
+    }
+    r.fileName = FileNameBytes(page);
+    r.encodingName = "UTF-8";
+    r.lineBreaks = lbLf;
+    r.kind = static_cast<int>(DocumentKind::CSS);
+    r.caretLine = 3;
+    r.caretColumn = 2;
+    r.savedAt = 1765600000;
+    const QString orphan = LeaveOrphan(r);
+
+    auto w = Start();
+    prompts_.answers = {PromptAnswer::Yes};
+    w->OfferRecovery();
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_TRUE(prompts_.questions[0].text.startsWith(QStringLiteral("Восстановить несохранённый текст?")));
+    EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("page.html")));
+    EXPECT_EQ(Text(*w), QStringLiteral("<p>Привет</p>\n\n\tend"));
+    EXPECT_EQ(w->DocFileName(), page);
+    EXPECT_TRUE(w->snEditor->Modified());
+    EXPECT_EQ(w->Kind(), DocumentKind::CSS);
+    EXPECT_EQ(w->snEditor->Model().CaretPos(), (TBufferCoord{2, 3}));
+    EXPECT_EQ(w->Encoding()->Encoding().name, "UTF-8");
+    // Taken over: it is this window's recovery file now.
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_EQ(Journals(Folder()), QStringList{QFileInfo(w->Recovery()->JournalPath()).fileName()});
+
+    w->pnkFileSaveClick();
+    w->Recovery()->Flush();
+    EXPECT_EQ(Bytes(page), "<p>Привет</p>\n\n\tend\n");
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+    EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
+}
+
+// No asks again before anything is deleted; Cancel keeps the file for the next
+// start; a file that cannot be read is reported and kept.
+TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
+    TRecoveryRecord r;
+    r.text = "x";
+    r.lengths = {1};
+    r.encodingName = "CP1251";
+    const QString orphan = LeaveOrphan(r);
+    QDir().mkpath(Folder());
+    const QString damaged = Folder() + QStringLiteral("/1-dead.journal");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PELMRCV1 cut short");
+    }
+    auto w = Start();
+    const QString before = Text(*w);
+    struct Case {
+        std::vector<PromptAnswer> answers;
+        bool kept;
+    } cases[] = {
+        {{PromptAnswer::Cancel}, true},
+        {{PromptAnswer::No, PromptAnswer::No}, true},
+        {{PromptAnswer::No, PromptAnswer::Cancel}, true},
+        {{PromptAnswer::No, PromptAnswer::Yes}, false},
+    };
+    for (const Case& c : cases) {
+        prompts_.questions.clear();
+        prompts_.errors.clear();
+        prompts_.answers.assign(c.answers.begin(), c.answers.end());
+        w->OfferRecovery();
+        EXPECT_EQ(prompts_.questions.size(), c.answers.size());
+        EXPECT_TRUE(prompts_.answers.empty());
+        EXPECT_EQ(QFile::exists(orphan), c.kept);
+        ASSERT_EQ(prompts_.errors.size(), 1);
+        EXPECT_TRUE(prompts_.errors[0].contains(damaged)) << prompts_.errors[0].toStdString();
+        EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("файл обрезан")));
+        EXPECT_TRUE(QFile::exists(damaged));
+        EXPECT_EQ(Text(*w), before);
+        EXPECT_FALSE(w->snEditor->Modified());
+    }
+    ASSERT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_TRUE(prompts_.questions[1].text.contains(QStringLiteral("безвозвратно")));
+}
+
+// The real program, killed with SIGKILL a few seconds after typing into a new
+// and into an opened document, gets each text back when started again: the
+// same lines, caret and modified state; Save then writes the file and the
+// recovery file goes. While the killed programs ran, another one started
+// beside them offered nothing.
+class RecoveryCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // The program with its data, in a folder of the test's own (its
+        // settings file lives beside it).
+        const QString from = QFileInfo(QStringLiteral(PELM_PROGRAM)).absolutePath();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from + QStringLiteral("/pelm"),
+                                                           from + QStringLiteral("/Library"), from + QStringLiteral("/Help"),
+                                                           dir_.path()}),
+                  0);
+    }
+
+    QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+    QString Folder() const { return Path(QStringLiteral("state/pelm/recovery")); }
+
+    std::unique_ptr<QProcess> Run(const QString& name, const QString& script, const QStringList& args = {}) {
+        QFile f(Path(name + QStringLiteral(".script")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PELM_TEST_DRIVE"), f.fileName());
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir_.path());
+        p->start(Path(QStringLiteral("pelm")), args);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+
+    // What the program's "state" command wrote: the fields, and the lines as bytes.
+    struct State {
+        QMap<QString, QString> fields;
+        std::vector<std::string> lines;
+    };
+    State Read(const QString& name) {
+        State s;
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QList<QByteArray> rows = f.readAll().split('\n');
+        int lines = -1;
+        for (const QByteArray& row : rows) {
+            if (lines >= 0 && static_cast<int>(s.lines.size()) < lines) {
+                s.lines.push_back(QByteArray::fromHex(row).toStdString());
+                continue;
+            }
+            const qsizetype eq = row.indexOf('=');
+            if (eq < 0) continue;
+            s.fields[QString::fromUtf8(row.left(eq))] = QString::fromUtf8(row.mid(eq + 1));
+            if (row.startsWith("lines=")) lines = row.mid(6).toInt();
+        }
+        return s;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
+    // An opened file in UTF-8 with LF breaks, and a new document.
+    const QString page = Path(QStringLiteral("page.html"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>Привет</p>\n<p>мир</p>\n");
+    }
+    auto opened = Run(QStringLiteral("opened"), QStringLiteral("type Ещё \n"), {page});
+    auto fresh = Run(QStringLiteral("fresh"), QStringLiteral("type Новый текст\\nвторая строка\n"));
+
+    // Both texts reach their recovery files.
+    std::map<std::string, TRecoveryRecord> written;  // by file name ("" for the new document)
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        written.clear();
+        for (const QString& name : Journals(Folder())) {
+            const TRecoveryReadResult r = ReadRecoveryFile(FileNameBytes(Folder() + QLatin1Char('/') + name));
+            if (r.Ok()) written[r.record.fileName] = r.record;
+        }
+        const auto a = written.find(FileNameBytes(page));
+        const auto b = written.find("");
+        if (a != written.end() && b != written.end() && a->second.text.find("\xc5\xf9\xb8 <p>") == 0 &&
+            b->second.text.find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
+            break;
+        QTest::qWait(100);
+    }
+    ASSERT_EQ(written.size(), 2u) << "the recovery files were not written in time";
+
+    // A program started beside the running ones offers nothing of theirs.
+    auto beside = Run(QStringLiteral("beside"), QStringLiteral("quit\n"));
+    ASSERT_TRUE(beside->waitForFinished(20000));
+    EXPECT_FALSE(beside->readAllStandardError().contains("pelm-test-question"));
+
+    for (auto* p : {opened.get(), fresh.get()}) {
+        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(10000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    }
+
+    // Started again, twice: each start offers one text; Yes, then Save.
+    std::set<std::string> restored;
+    for (int run = 0; run < 2; ++run) {
+        const QString n = QString::number(run);
+        auto again = Run(QStringLiteral("again") + n,
+                         QStringLiteral("answer yes\nfile %1\nstate before%2\nsave\nstate after%2\nquit\n")
+                             .arg(Path(QStringLiteral("new.html")), n));
+        ASSERT_TRUE(again->waitForFinished(20000));
+        const QByteArray log = again->readAllStandardError();
+        EXPECT_EQ(again->exitCode(), 0) << log.toStdString();
+        EXPECT_TRUE(log.contains("pelm-test-question: Вопрос | Восстановить несохранённый текст?")) << log.toStdString();
+        EXPECT_FALSE(log.contains("pelm-test-error")) << log.toStdString();
+        EXPECT_FALSE(log.contains("pelm-test-unanswered")) << log.toStdString();
+
+        const State before = Read(QStringLiteral("before") + n);
+        const State after = Read(QStringLiteral("after") + n);
+        const bool isPage = before.fields[QStringLiteral("file")] == page;
+        const TRecoveryRecord& expected = written[isPage ? FileNameBytes(page) : std::string()];
+        restored.insert(expected.fileName);
+        EXPECT_EQ(before.lines, expected.Lines());
+        EXPECT_EQ(before.fields[QStringLiteral("modified")], QStringLiteral("1"));
+        EXPECT_EQ(before.fields[QStringLiteral("caret")],
+                  QStringLiteral("%1:%2").arg(expected.caretLine).arg(expected.caretColumn));
+        EXPECT_EQ(after.fields[QStringLiteral("modified")], QStringLiteral("0"));
+        if (isPage) {
+            EXPECT_EQ(before.fields[QStringLiteral("caret")], QStringLiteral("1:5"));
+            EXPECT_EQ(before.fields[QStringLiteral("encoding")], QStringLiteral("UTF-8"));
+            EXPECT_EQ(Bytes(page), "Ещё <p>Привет</p>\n<p>мир</p>\n");
+        } else {
+            EXPECT_EQ(before.fields[QStringLiteral("file")], NewDocumentName);
+            const std::string line = before.lines[static_cast<size_t>(expected.caretLine - 1)];
+            EXPECT_EQ(line.substr(0, static_cast<size_t>(expected.caretColumn - 1)),
+                      "\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0");
+            std::string file;
+            const char* brk = expected.lineBreaks == lbLf ? "\n" : expected.lineBreaks == lbCr ? "\r" : "\r\n";
+            for (const std::string& l : expected.Lines()) file += l + brk;
+            EXPECT_EQ(Bytes(Path(QStringLiteral("new.html"))), file);
+        }
+    }
+    EXPECT_EQ(restored.size(), 2u);
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
+}
+
+}  // namespace pelm::test

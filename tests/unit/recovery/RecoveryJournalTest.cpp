@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/recovery/RecoveryJournal.h"
+#include "core/recovery/RecoveryStore.h"
+#include "core/recovery/RecoveryWriter.h"
+#include "support/TempDir.h"
+
+using namespace pelm;
+using pelm::test::ReadFile;
+using pelm::test::TempDir;
+using pelm::test::WriteFile;
+
+namespace {
+
+std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+TRecoveryRecord Record(const std::vector<std::string>& lines) {
+    TRecoveryRecord r;
+    for (const std::string& line : lines) {
+        r.text += line;
+        r.lengths.push_back(static_cast<uint32_t>(line.size()));
+    }
+    r.fileName = "/home/\xcf\xf0\xe8/page.html";
+    r.encodingName = "UTF-8";
+    r.caretLine = 2;
+    r.caretColumn = 5;
+    r.savedAt = 1765600000;
+    r.pid = 4242;
+    r.kind = 0;
+    return r;
+}
+
+void ExpectSame(const TRecoveryRecord& a, const TRecoveryRecord& b) {
+    EXPECT_EQ(a.fileName, b.fileName);
+    EXPECT_EQ(a.encodingName, b.encodingName);
+    EXPECT_EQ(a.bom, b.bom);
+    EXPECT_EQ(a.lineBreaks, b.lineBreaks);
+    EXPECT_EQ(a.mixedLineBreaks, b.mixedLineBreaks);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.caretLine, b.caretLine);
+    EXPECT_EQ(a.caretColumn, b.caretColumn);
+    EXPECT_EQ(a.savedAt, b.savedAt);
+    EXPECT_EQ(a.pid, b.pid);
+    EXPECT_EQ(a.Lines(), b.Lines());
+}
+
+std::string AllBytes() {
+    std::string s;
+    for (int b = 0; b < 256; ++b) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+}  // namespace
+
+// Every field comes back as it was written: lines holding any byte (CR and LF
+// inside a line too), no lines, one empty line; each line-break convention,
+// mixed or not; each encoding name with and without a byte-order mark; file
+// names with 1251 letters or a line break, or none (a new document).
+TEST(RecoveryJournal, RoundTrip) {
+    TempDir dir;
+    const std::string path = dir.file("doc.journal");
+    const std::vector<std::vector<std::string>> texts = {
+        {}, {""}, {AllBytes()}, {"a\rb", "c\nd", "\r\n", "", "\xff\xfe\0x"}, {"<p>\xcf\xf0\xe8\xe2\xe5\xf2</p>", ""}};
+    const char* encodings[] = {"UTF-8", "UTF-16LE", "UTF-16BE", "CP1251", "KOI8-R", "CP866", "ISO-8859-5", "ASCII", ""};
+    const char* names[] = {"", "/tmp/\xcf\xf0\xe8\xe2\xe5\xf2.html", "/tmp/line\nbreak.php"};
+    auto roundTrip = [&](const TRecoveryRecord& r) {
+        WriteRecoveryFile(path, r);
+        const TRecoveryReadResult back = ReadRecoveryFile(path);
+        ASSERT_TRUE(back.Ok()) << static_cast<int>(back.problem);
+        ExpectSame(back.record, r);
+    };
+    int n = 0;
+    for (const auto& text : texts)
+        for (TLineBreakFormat breaks : {lbCrLf, lbLf, lbCr})
+            for (bool mixed : {false, true}) {
+                TRecoveryRecord r = Record(text);
+                r.lineBreaks = breaks;
+                r.mixedLineBreaks = mixed;
+                r.fileName = names[n % 3];
+                r.kind = n % 7 - 1;
+                ++n;
+                roundTrip(r);
+            }
+    for (const char* encoding : encodings)
+        for (bool bom : {false, true}) {
+            TRecoveryRecord r = Record(texts[3]);
+            r.encodingName = encoding;
+            r.bom = bom;
+            roundTrip(r);
+        }
+    EXPECT_EQ(Listing(dir.path), std::set<std::string>{"doc.journal"});
+}
+
+// The buffer's lines taken into a record and put into another buffer save to
+// the same bytes as the file loaded, for every line-break convention.
+TEST(RecoveryJournal, BufferTextSurvivesExactly) {
+    TempDir dir;
+    for (const std::string& file : std::vector<std::string>{"a\r\nb\r\n\r\nc", "a\nb\n", "a\rb\r", "x\r\ny\nz\r", "", AllBytes()}) {
+        WriteFile(dir.file("in.txt"), file);
+        TCodeEditStringList source;
+        source.LoadTextFile(dir.file("in.txt"));
+        source.SetStrings(0, source.Strings(0) + "\r\x01");  // a break byte inside a line
+        TRecoveryRecord r;
+        r.encodingName = "CP1251";
+        r.TakeLines(source);
+        WriteRecoveryFile(dir.file("doc.journal"), r);
+        const TRecoveryReadResult back = ReadRecoveryFile(dir.file("doc.journal"));
+        ASSERT_TRUE(back.Ok());
+        TCodeEditStringList restored;
+        restored.AppendLines(back.record.Lines());
+        restored.SetLineBreakFormat(back.record.lineBreaks, back.record.mixedLineBreaks);
+        EXPECT_EQ(restored.LineBreakFormat(), source.LineBreakFormat());
+        EXPECT_EQ(restored.MixedLineBreaks(), source.MixedLineBreaks());
+        source.SaveTextFile(dir.file("a.out"));
+        restored.SaveTextFile(dir.file("b.out"));
+        EXPECT_EQ(ReadFile(dir.file("a.out")), ReadFile(dir.file("b.out"))) << file;
+    }
+}
+
+// A file cut at any length, a changed byte anywhere, bytes after the end, a
+// foreign file, a folder or a missing file: each is reported, none is taken
+// for a text, and the file is left as it was.
+TEST(RecoveryJournal, DamagedFilesAreReportedAndKept) {
+    TempDir dir;
+    const std::string good = dir.file("good.journal");
+    WriteRecoveryFile(good, Record({"one", "\xcf\xf0\xe8", "three"}));
+    const std::string bytes = ReadFile(good);
+    const std::string path = dir.file("bad.journal");
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        WriteFile(path, bytes.substr(0, cut));
+        const TRecoveryReadResult r = ReadRecoveryFile(path);
+        EXPECT_EQ(r.problem, TRecoveryProblem::Truncated) << cut;
+        EXPECT_EQ(ReadFile(path), bytes.substr(0, cut));
+    }
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        WriteFile(path, changed);
+        EXPECT_FALSE(ReadRecoveryFile(path).Ok()) << at;
+        EXPECT_EQ(ReadFile(path), changed);
+    }
+    WriteFile(path, bytes + "x");
+    EXPECT_EQ(ReadRecoveryFile(path).problem, TRecoveryProblem::Corrupt);
+    WriteFile(path, "<html>not a recovery file</html>");
+    EXPECT_EQ(ReadRecoveryFile(path).problem, TRecoveryProblem::NotRecovery);
+    std::string newer = bytes;
+    newer[7] = '2';
+    WriteFile(path, newer);
+    EXPECT_EQ(ReadRecoveryFile(path).problem, TRecoveryProblem::NewerFormat);
+    EXPECT_EQ(ReadRecoveryFile(dir.file("missing.journal")).problem, TRecoveryProblem::CannotOpen);
+    EXPECT_FALSE(ReadRecoveryFile(dir.file("missing.journal")).detail.empty());
+    EXPECT_EQ(ReadRecoveryFile(dir.path).problem, TRecoveryProblem::CannotOpen);
+    EXPECT_TRUE(ReadRecoveryFile(good).Ok());
+}
+
+namespace {
+int writesLeft = 0;
+ssize_t FailingWrite(int fd, const void* data, size_t size) {
+    if (writesLeft-- <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, std::min<size_t>(size, 7));
+}
+}  // namespace
+
+// A write that fails at any step leaves the old file whole and no temporary
+// file beside it.
+TEST(RecoveryJournal, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string path = dir.file("doc.journal");
+    WriteRecoveryFile(path, Record({"old text"}));
+    const std::string old = ReadFile(path);
+    for (int allowed : {0, 1, 3, 10}) {
+        writesLeft = allowed;
+        SetRecoveryWriteFunction(FailingWrite);
+        EXPECT_THROW(WriteRecoveryFile(path, Record({"new text", std::string(100, 'x')})), ERecoveryJournal);
+        SetRecoveryWriteFunction(nullptr);
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(Listing(dir.path), std::set<std::string>{"doc.journal"});
+    }
+    // The rename fails: a folder stands where the file goes.
+    ::mkdir(dir.file("taken.journal").c_str(), 0700);
+    EXPECT_THROW(WriteRecoveryFile(dir.file("taken.journal"), Record({"x"})), ERecoveryJournal);
+    EXPECT_EQ(Listing(dir.path), (std::set<std::string>{"doc.journal", "taken.journal"}));
+    // A file folder that does not exist.
+    EXPECT_THROW(WriteRecoveryFile(dir.file("none/doc.journal"), Record({"x"})), ERecoveryJournal);
+}
+
+TEST(RecoveryStore, FolderFollowsXdgStateHome) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string saved = state ? state : "";
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    ::setenv("XDG_STATE_HOME", "/var/tmp/state", 1);
+    EXPECT_EQ(DefaultRecoveryFolder(), "/var/tmp/state/pelm/recovery");
+    ::setenv("XDG_STATE_HOME", "relative", 1);  // not absolute: ignored
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(DefaultRecoveryFolder(), "/home/u/.local/state/pelm/recovery");
+    if (state) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+    if (home) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
+namespace {
+
+// A program that writes its recovery file, tells the parent, then waits to be
+// killed (or leaves at once without cleaning up: a crash).
+pid_t StartWriter(const std::string& folder, const std::string& text, bool stayAlive) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        {
+            auto* store = new TRecoveryStore(folder);  // never destroyed: no cleanup, as in a crash
+            TRecoveryRecord r = Record({text});
+            r.pid = ::getpid();
+            store->Write(r);
+        }
+        char c = 'k';
+        (void)!::write(ready[1], &c, 1);
+        if (stayAlive)
+            for (;;) ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    return pid;
+}
+
+}  // namespace
+
+// A running program's file is never offered; once its program is gone (killed,
+// whatever its process number becomes) the file is offered once at a time, and
+// the claim decides: kept, removed, or taken over.
+TEST(RecoveryStore, OnlyFilesOfProgramsThatAreGoneAreClaimed) {
+    TempDir dir;
+    const std::string folder = dir.file("state/pelm/recovery");
+    TRecoveryStore mine(folder);
+    mine.Write(Record({"mine"}));
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(mine.ClaimOrphans().empty());
+    TRecoveryStore other(folder);
+    EXPECT_TRUE(other.ClaimOrphans().empty()) << "a running program's file was offered";
+
+    const pid_t alive = StartWriter(folder, "alive", true);
+    EXPECT_TRUE(other.ClaimOrphans().empty());
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+    const pid_t crashed = StartWriter(folder, "crashed", false);
+    ::waitpid(crashed, nullptr, 0);
+    // A temporary file of a write cut short by the crash.
+    for (const std::string& name : Listing(folder))
+        if (name.rfind(std::to_string(crashed) + "-", 0) == 0 && name.find(".journal") != std::string::npos)
+            WriteFile(folder + "/" + name + ".tmp-abcdef", "partial");
+
+    auto claims = other.ClaimOrphans();
+    ASSERT_EQ(claims.size(), 2u);
+    std::set<std::string> texts;
+    for (auto& c : claims) texts.insert(ReadRecoveryFile(c->Path()).record.text);
+    EXPECT_EQ(texts, (std::set<std::string>{"alive", "crashed"}));
+    // Claimed: no one else is offered them meanwhile.
+    TRecoveryStore third(folder);
+    EXPECT_TRUE(third.ClaimOrphans().empty());
+
+    // Let go unanswered: offered again.
+    const std::string keptPath = claims[0]->Path();
+    const std::string takenPath = claims[1]->Path();
+    claims.clear();
+    claims = third.ClaimOrphans();
+    ASSERT_EQ(claims.size(), 2u);
+    for (auto& c : claims) {
+        if (c->Path() == takenPath) third.Adopt(*c);
+        else c->Discard();
+    }
+    claims.clear();
+    EXPECT_TRUE(other.ClaimOrphans().empty());
+    EXPECT_FALSE(ReadRecoveryFile(keptPath).Ok());
+    EXPECT_TRUE(ReadRecoveryFile(third.OwnPath()).Ok());
+    // What is left: the three running stores' own files, nothing else.
+    std::set<std::string> expected;
+    for (const TRecoveryStore* s : {&mine, &third}) {
+        const std::string name = s->OwnPath().substr(folder.size() + 1);
+        expected.insert(name);
+        expected.insert(name.substr(0, name.size() - 8) + ".lock");
+    }
+    EXPECT_EQ(Listing(folder), expected);
+    mine.Remove();
+    EXPECT_FALSE(ReadRecoveryFile(mine.OwnPath()).Ok());
+}
+
+// Work runs in order on the writer's thread; a removal asked for after a write
+// is not undone by it, and a failure is told to the caller.
+TEST(RecoveryWriter, WritesAndRemovesInOrder) {
+    TempDir dir;
+    TRecoveryStore store(dir.file("recovery"));
+    std::mutex m;
+    std::vector<std::string> errors;
+    TRecoveryWriter writer(store, [&](const std::string& e) {
+        std::lock_guard<std::mutex> lock(m);
+        errors.push_back(e);
+    });
+    for (int i = 0; i < 20; ++i) {
+        writer.Write(std::make_shared<TRecoveryRecord>(Record({"text " + std::to_string(i)})));
+        if (i % 3 == 0) writer.Remove();
+    }
+    writer.Flush();
+    EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).record.text, "text 19");
+    // The record written is given back to be filled again; not after a removal.
+    std::shared_ptr<TRecoveryRecord> spare = writer.Spare();
+    EXPECT_EQ(spare->text, "text 19");
+    const TRecoveryRecord* used = spare.get();
+    writer.Write(std::move(spare));
+    writer.Flush();
+    EXPECT_EQ(writer.Spare().get(), used);
+    writer.Write(std::make_shared<TRecoveryRecord>(Record({"last"})));
+    writer.Remove();
+    writer.Flush();
+    EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).problem, TRecoveryProblem::CannotOpen);
+    EXPECT_TRUE(writer.Spare()->text.empty());
+    for (const std::string& e : errors) EXPECT_EQ(e, "");
+
+    // The folder cannot be made: a file stands in its way.
+    WriteFile(dir.file("blocked"), "");
+    TRecoveryStore blocked(dir.file("blocked/recovery"));
+    TRecoveryWriter failing(blocked, [&](const std::string& e) {
+        std::lock_guard<std::mutex> lock(m);
+        errors.push_back(e);
+    });
+    failing.Write(std::make_shared<TRecoveryRecord>(Record({"x"})));
+    failing.Flush();
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("blocked/recovery"), std::string::npos) << errors.back();
+}
