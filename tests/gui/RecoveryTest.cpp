@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
+#include "core/platform/FileIdentity.h"
 #include "core/recovery/RecoveryStore.h"
+#include "gui/app/TDiskChangeController.h"
 #include "gui/app/TRecoveryController.h"
 #include "gui/app/TfrMainEncoding.h"
 
@@ -34,6 +36,15 @@ void Type(QWidget* editor, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(editor, &press);
     }
+}
+
+// Another program writes the file, through the shell as any tool would.
+void Rewrite(const QString& file, const QByteArray& bytes) {
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2\""),
+                                          QStringLiteral("sh"), QString::fromUtf8(bytes), file});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    ASSERT_EQ(sh.exitCode(), 0);
 }
 
 QStringList Journals(const QString& folder) {
@@ -195,6 +206,97 @@ TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
     }
     ASSERT_EQ(prompts_.questions.size(), 2u);
     EXPECT_TRUE(prompts_.questions[1].text.contains(QStringLiteral("безвозвратно")));
+}
+
+// The recovery file keeps the state the document's file was loaded in, not
+// the state it has when the text is taken: a change another program makes
+// while the text is unsaved is still a change after recovery.
+TEST_F(RecoveryTest, JournalKeepsTheFileStateOfTheLastLoad) {
+    const QString page = WriteFile("page.html", "old\n");
+    const std::optional<FileIdentity> loaded = IdentityOfFile(FileNameBytes(page));
+    auto w = Start({page});
+    ASSERT_EQ(w->DocFileName(), page);
+    Type(w->snEditor, QStringLiteral("x"));
+    Rewrite(page, "theirs, longer\n");
+    w->Recovery()->WriteNow();
+    w->Recovery()->Flush();
+    const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(w->Recovery()->JournalPath()));
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(read.record.fileName, FileNameBytes(page));
+    EXPECT_EQ(read.record.knownFile, loaded);
+    EXPECT_NE(read.record.knownFile, IdentityOfFile(FileNameBytes(page)));
+}
+
+// A recovered text is watched from the file state the crashed program knew:
+// a file rewritten by another program after the text was written is asked
+// about at activation and before Save, and is not written over until the user
+// keeps their text; a file as it was is saved without a question.
+TEST_F(RecoveryTest, RecoveredTextAsksBeforeWritingOverAChangedFile) {
+    enum Choice { Reload = 0, KeepOurs = 1, SaveAs = 2, Cancel = 3 };
+    for (bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "rewritten" : "unchanged");
+        prompts_.questions.clear();
+        prompts_.errors.clear();
+        const QString page = WriteFile(rewritten ? "changed.html" : "same.html", "old\n");
+        TRecoveryRecord r;
+        r.text = "ours";
+        r.lengths = {4};
+        r.fileName = FileNameBytes(page);
+        r.encodingName = "CP1251";
+        r.lineBreaks = lbLf;
+        r.knownFile = IdentityOfFile(r.fileName);
+        LeaveOrphan(r);
+        if (rewritten) Rewrite(page, "theirs, longer\n");
+        const QByteArray onDisk = ReadFile(page);
+
+        auto w = Start();
+        prompts_.answers = {PromptAnswer::Yes};
+        w->OfferRecovery();
+        ASSERT_EQ(w->DocFileName(), page);
+        EXPECT_EQ(w->DiskChange()->KnownIdentity(), r.knownFile);
+        if (rewritten) {
+            // At activation; then before Save, where Cancel writes nothing.
+            prompts_.choices = {Cancel, Cancel, KeepOurs};
+            w->DiskChange()->CheckNow();
+            w->pnkFileSaveClick();
+            ASSERT_EQ(prompts_.questions.size(), 3u);
+            for (size_t i : {1u, 2u})
+                EXPECT_TRUE(prompts_.questions[i].text.startsWith(
+                    QStringLiteral("Файл \"changed.html\" изменён другой программой.")))
+                    << prompts_.questions[i].text.toStdString();
+            EXPECT_EQ(ReadFile(page), onDisk);
+            EXPECT_TRUE(w->Session().Modified());
+            EXPECT_EQ(Journals(Folder()).size(), 1);
+        }
+        // Unchanged, or kept by the user: written.
+        w->pnkFileSaveClick();
+        w->Recovery()->Flush();
+        EXPECT_EQ(prompts_.questions.size(), rewritten ? 4u : 1u);
+        EXPECT_TRUE(prompts_.choices.empty());
+        EXPECT_EQ(ReadFile(page), "ours\n");
+        EXPECT_FALSE(w->Session().Modified());
+        EXPECT_TRUE(Journals(Folder()).isEmpty());
+        EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
+    }
+}
+
+// A recovered new document has no file to watch: the start-up document's
+// file, changed afterwards, is not asked about.
+TEST_F(RecoveryTest, RecoveredNewDocumentWatchesNoFile) {
+    const QString start = WriteFile("start.html", "start\n");
+    TRecoveryRecord r;
+    r.text = "new text";
+    r.lengths = {8};
+    r.encodingName = "CP1251";
+    LeaveOrphan(r);
+    auto w = Start({start});
+    prompts_.answers = {PromptAnswer::Yes};
+    w->OfferRecovery();
+    EXPECT_EQ(w->DocFileName(), NewDocumentName);
+    Rewrite(start, "changed by another program\n");
+    w->DiskChange()->CheckNow();
+    EXPECT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(w->DiskChange()->KnownIdentity(), std::nullopt);
 }
 
 // The real program, killed with SIGKILL a few seconds after typing into a new

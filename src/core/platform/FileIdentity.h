@@ -36,6 +36,8 @@ public:
     // The document has no file (a new document).
     void Clear();
     bool Watching() const { return known_.has_value(); }
+    // The state remembered at the last load or save (none when not watching).
+    const std::optional<FileIdentity>& Known() const { return known_; }
 
     // At window activation: the change to ask about, None when the file is as
     // remembered, when its state cannot be told, or when this very state was

@@ -1,6 +1,7 @@
 #include "core/platform/SafeWrite.h"
 
 #include <cerrno>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ int TFileSystem::Fsetxattr(int fd, const char* name, const void* value, size_t s
 namespace {
 
 TFileSystem gReal;
-TFileSystem* gCurrent = &gReal;
+std::atomic<TFileSystem*> gCurrent{&gReal};
 
 std::string dirOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -61,6 +62,11 @@ int createUnique(const std::string& prefix, std::string& path) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// The temporary file a replace writes: hidden, beside the target.
+int createTemporaryBeside(const std::string& target, std::string& path) {
+    return createUnique(dirOf(target) + "/." + baseOf(target) + ".pelm-", path);
 }
 
 void syncFolder(const std::string& folder) {
@@ -254,6 +260,35 @@ SafeWriteResult writeInPlace(const std::string& target, const std::function<bool
     return r;
 }
 
+// The end of a replace: the content goes to the temporary file fd (named
+// tmp), which is synced, closed and renamed over target; on any failure the
+// temporary file is removed and target is left as it was.
+SafeWriteResult finishReplace(const std::string& target, const std::string& tmp, int fd,
+                              const std::function<bool(int)>& content) {
+    TFileSystem& fs = FileSystem();
+    const SafeWriteMethod replace = SafeWriteMethod::Replace;
+    int err = 0;
+    bool ok = writeContent(content, fd);
+    if (!ok) err = errno;
+    if (ok && fs.Fsync(fd) != 0) { ok = false; err = errno; }
+    struct stat written {};
+    if (ok && ::fstat(fd, &written) != 0) { ok = false; err = errno; }
+    if (fs.Close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (!ok) {
+        fs.Unlink(tmp.c_str());
+        return failure(err, false, replace);
+    }
+    if (fs.Rename(tmp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        fs.Unlink(tmp.c_str());
+        return failure(err, true, replace);
+    }
+    syncFolder(dirOf(target));
+    SafeWriteResult r;
+    r.written = written;
+    return r;
+}
+
 }  // namespace
 
 TFileSystem& FileSystem() { return *gCurrent; }
@@ -302,12 +337,21 @@ std::vector<std::string> FallbackBackupFolders() {
     return folders;
 }
 
-SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int)>& content) {
+SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int)>& content, SafeWriteKind kind) {
     TFileSystem& fs = FileSystem();
     const SafeWriteMethod replace = SafeWriteMethod::Replace;
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return failure(EISDIR, true, replace);
+    if (kind == SafeWriteKind::PrivateFile) {
+        std::string tmp;
+        int fd = createTemporaryBeside(target, tmp);
+        if (fd < 0) return failure(errno, true, replace);
+        // Made 0600 less the user's mask; a mask that takes our own bits
+        // away is not followed for a file only we use.
+        (void)fs.Fchmod(fd, 0600);
+        return finishReplace(target, tmp, fd, content);
+    }
     // A file marked read-only is refused, though replacing it would only need
     // a writable folder.
     if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
@@ -316,7 +360,7 @@ SafeWriteResult SafeWriteFile(const std::string& target, const std::function<boo
     if (exists && S_ISREG(st.st_mode) && st.st_nlink > 1) return writeInPlace(target, content);
 
     std::string tmp;
-    int fd = createUnique(dirOf(target) + "/." + baseOf(target) + ".pelm-", tmp);
+    int fd = createTemporaryBeside(target, tmp);
     if (fd < 0) {
         const int err = errno;
         // A folder that takes no new file, holding a file we may write.
@@ -338,26 +382,7 @@ SafeWriteResult SafeWriteFile(const std::string& target, const std::function<boo
         ::umask(mask);
         (void)fs.Fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~mask);
     }
-    int err = 0;
-    bool ok = writeContent(content, fd);
-    if (!ok) err = errno;
-    if (ok && fs.Fsync(fd) != 0) { ok = false; err = errno; }
-    struct stat written {};
-    if (ok && ::fstat(fd, &written) != 0) { ok = false; err = errno; }
-    if (fs.Close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (!ok) {
-        fs.Unlink(tmp.c_str());
-        return failure(err, false, replace);
-    }
-    if (fs.Rename(tmp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        fs.Unlink(tmp.c_str());
-        return failure(err, true, replace);
-    }
-    syncFolder(dirOf(target));
-    SafeWriteResult r;
-    r.written = written;
-    return r;
+    return finishReplace(target, tmp, fd, content);
 }
 
 }  // namespace pelm

@@ -19,6 +19,12 @@
 //    A failed overwrite is undone from the copy; when even that fails, the
 //    copy is kept and the error names it.
 //
+// A private file of the program's own (SafeWriteKind::PrivateFile: a recovery
+// file) is always replaced, never written in place: it has no links or
+// attributes to keep, and an in-place write would leave a copy of its text in
+// a fallback folder. It is made readable and writable by its owner only
+// (0600), whatever the old file or the user's mask allowed.
+//
 // Every file-system call goes through TFileSystem, which tests replace to
 // fail any step.
 #include <functional>
@@ -49,6 +55,7 @@ public:
 };
 
 // The file system the saves use; SetFileSystem(nullptr) restores the real one.
+// Saves on other threads (the recovery writer's) see the change at once.
 TFileSystem& FileSystem();
 void SetFileSystem(TFileSystem* fs);
 
@@ -61,6 +68,14 @@ bool WriteAllTo(int fd, const char* data, size_t size);
 std::string SaveTargetOf(const std::string& fileName);
 
 enum class SafeWriteMethod { Replace, InPlace };
+
+enum class SafeWriteKind {
+    // A user's document or settings: the method chosen per file as above; a
+    // new file gets the permissions of the user's mask.
+    UserFile,
+    // A file of the program's own holding private text: replaced only, 0600.
+    PrivateFile,
+};
 
 struct SafeWriteResult {
     // 0 when the file was written; otherwise the reason (errno).
@@ -79,9 +94,11 @@ struct SafeWriteResult {
 
 // Writes the content produced by content(fd) (which writes the whole content
 // with WriteAllTo and returns false with errno set on failure) to target,
-// which must already be the resolved save target. A file marked read-only
-// (no write bit, or no write access) is refused with EACCES and left alone.
-SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content);
+// which must already be the resolved save target. A user's file marked
+// read-only (no write bit, or no write access) is refused with EACCES and
+// left alone.
+SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content,
+                              SafeWriteKind kind = SafeWriteKind::UserFile);
 
 // Where an in-place save keeps its copy when the file's own folder takes no
 // new file: $XDG_STATE_HOME/pelm/backup (~/.local/state/pelm/backup), then

@@ -1,5 +1,7 @@
 #include "core/recovery/RecoveryJournal.h"
 
+#include "core/platform/SafeWrite.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,9 +17,6 @@ namespace {
 // "PELMRCV" and the format's version.
 constexpr char Magic[8] = {'P', 'E', 'L', 'M', 'R', 'C', 'V', '1'};
 constexpr size_t MagicSize = sizeof Magic;
-
-ssize_t RealWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
-RecoveryWriteFunction writeFunction = RealWrite;
 
 // A 64-bit checksum over a stream of bytes, eight at a time: the same bytes
 // give the same sum however they are split into pieces.
@@ -83,15 +82,20 @@ std::string Header(const TRecoveryRecord& r) {
     PutU32(h, static_cast<uint32_t>(r.caretColumn));
     PutString(h, r.fileName);
     PutString(h, r.encodingName);
+    // The file's remembered state: a flag, then its fields when there is one.
+    h.push_back(r.knownFile ? 1 : 0);
+    if (r.knownFile) {
+        const FileIdentity& id = *r.knownFile;
+        h.push_back(id.exists ? 1 : 0);
+        PutU64(h, id.device);
+        PutU64(h, id.inode);
+        PutU64(h, id.size);
+        PutU64(h, static_cast<uint64_t>(id.mtimeSeconds));
+        PutU32(h, static_cast<uint32_t>(id.mtimeNanoseconds));
+    }
     PutU32(h, static_cast<uint32_t>(r.lengths.size()));
     PutU64(h, r.text.size());
     return h;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Reads the file's fields in order; any read past the end marks it truncated.
@@ -128,6 +132,31 @@ private:
     bool truncated_ = false;
 };
 
+// Writes the record's bytes to fd, the checksum last. False with errno set
+// when a write fails.
+bool WriteRecord(int fd, const TRecoveryRecord& record) {
+    Checksum sum;
+    auto put = [&](const std::string& bytes) {
+        sum.Add(bytes.data(), bytes.size());
+        return WriteAllTo(fd, bytes.data(), bytes.size());
+    };
+    if (!put(Header(record))) return false;
+    // The lengths as little-endian 32-bit numbers, a block at a time.
+    std::string block;
+    block.reserve(1 << 16);
+    for (uint32_t n : record.lengths) {
+        PutU32(block, n);
+        if (block.size() >= (1 << 16)) {
+            if (!put(block)) return false;
+            block.clear();
+        }
+    }
+    if (!put(block) || !put(record.text)) return false;
+    std::string tail;
+    PutU64(tail, sum.Sum());
+    return WriteAllTo(fd, tail.data(), tail.size());
+}
+
 }  // namespace
 
 std::vector<std::string> TRecoveryRecord::Lines() const {
@@ -157,68 +186,13 @@ void TRecoveryRecord::TakeLines(const TCodeEditStringList& lines) {
     mixedLineBreaks = lines.MixedLineBreaks();
 }
 
-void SetRecoveryWriteFunction(RecoveryWriteFunction fn) { writeFunction = fn ? fn : RealWrite; }
-
 void WriteRecoveryFile(const std::string& path, const TRecoveryRecord& record) {
     if (record.caretLine < 1 || record.caretColumn < 1) throw ERecoveryJournal("Invalid caret position");
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    auto fail = [&](const char* step, int err) {
-        ::unlink(temp.c_str());
-        return ERecoveryJournal(Format("Cannot write the recovery file \"%s\" (%s). %s", path.c_str(), step,
-                                       SystemErrorText(err).c_str()));
-    };
-    if (fd < 0) {
-        const int err = errno;
-        throw ERecoveryJournal(
-            Format("Cannot write the recovery file \"%s\". %s", path.c_str(), SystemErrorText(err).c_str()));
-    }
-    Checksum sum;
-    auto put = [&](const void* data, size_t size) {
-        sum.Add(data, size);
-        const char* p = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t n = writeFunction(fd, p, std::min<size_t>(size, size_t{1} << 30));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int err = n < 0 ? errno : ENOSPC;
-                ::close(fd);
-                throw fail("write", err);
-            }
-            p += n;
-            size -= static_cast<size_t>(n);
-        }
-    };
-    const std::string header = Header(record);
-    put(header.data(), header.size());
-    // The lengths as little-endian 32-bit numbers, a block at a time.
-    std::string block;
-    block.reserve(1 << 16);
-    for (uint32_t n : record.lengths) {
-        PutU32(block, n);
-        if (block.size() >= (1 << 16)) {
-            put(block.data(), block.size());
-            block.clear();
-        }
-    }
-    put(block.data(), block.size());
-    put(record.text.data(), record.text.size());
-    std::string tail;
-    PutU64(tail, sum.Sum());
-    put(tail.data(), tail.size());
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw fail("fsync", err);
-    }
-    if (::close(fd) != 0) throw fail("close", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw fail("rename", errno);
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const SafeWriteResult result = SafeWriteFile(
+        path, [&](int fd) { return WriteRecord(fd, record); }, SafeWriteKind::PrivateFile);
+    if (result.error != 0)
+        throw ERecoveryJournal(Format("Cannot write the recovery file \"%s\". %s", path.c_str(),
+                                      SystemErrorText(result.error).c_str()));
 }
 
 TRecoveryReadResult ReadRecoveryFile(const std::string& path) {
@@ -278,6 +252,19 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
     r.caretColumn = static_cast<int32_t>(in.U(4));
     r.fileName = in.String();
     r.encodingName = in.String();
+    const auto hasKnown = static_cast<unsigned>(in.U(1));
+    unsigned knownExists = 0;
+    if (hasKnown == 1) {
+        FileIdentity id;
+        knownExists = static_cast<unsigned>(in.U(1));
+        id.exists = knownExists == 1;
+        id.device = in.U(8);
+        id.inode = in.U(8);
+        id.size = in.U(8);
+        id.mtimeSeconds = static_cast<int64_t>(in.U(8));
+        id.mtimeNanoseconds = static_cast<int64_t>(in.U(4));
+        r.knownFile = id;
+    }
     const uint64_t count = in.U(4);
     const uint64_t textSize = in.U(8);
     auto corrupt = [&] {
@@ -287,6 +274,11 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
     };
     if (in.Truncated()) return corrupt();
     if (breaks > lbCr || mixed > 1 || bom > 1 || r.kind < -1 || r.caretLine < 1 || r.caretColumn < 1)
+        return corrupt();
+    // A file that is not there has no other fields; nanoseconds stay below a second.
+    if (hasKnown > 1 || knownExists > 1 ||
+        (r.knownFile && (r.knownFile->mtimeNanoseconds >= 1000000000 ||
+                         (!r.knownFile->exists && !(*r.knownFile == FileIdentity{})))))
         return corrupt();
     // Sizes are checked against what is left before anything is allocated for them.
     if (count > in.Left() / 4) {

@@ -7,10 +7,12 @@
 //
 // The file is binary: a magic, the fields, each line's length, the text, and
 // a checksum over all of it, so that a file cut short or damaged is reported
-// rather than taken for a shorter text. It is replaced atomically: written to
-// a temporary file in the same folder, flushed to the disk, then renamed over
-// the old one, so that a crash at any moment leaves the old or the new file.
+// rather than taken for a shorter text. It is replaced atomically by
+// SafeWriteFile (a temporary file in the same folder, flushed to the disk,
+// then renamed over the old one), so that a crash at any moment leaves the
+// old or the new file.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -18,6 +20,7 @@
 
 #include "core/editor/TCodeEditStringList.h"
 #include "core/platform/Errors.h"
+#include "core/platform/FileIdentity.h"
 
 namespace pelm {
 
@@ -30,6 +33,11 @@ public:
 struct TRecoveryRecord {
     // The document's file, as the bytes of its name; empty for a new document.
     std::string fileName;
+    // The file's state as the program last loaded or saved it (not as it was
+    // when the text was taken: a change another program made meanwhile must
+    // still be asked about after recovery). None for a new document, or when
+    // the state could not be told.
+    std::optional<FileIdentity> knownFile;
     // The file's encoding: iconv's name ("UTF-8", "CP1251"...) and the byte-order mark.
     std::string encodingName;
     bool bom = false;
@@ -55,10 +63,10 @@ struct TRecoveryRecord {
     void TakeLines(const TCodeEditStringList& lines);
 };
 
-// Writes the record to path atomically (temporary file, fsync, rename, fsync
-// of the folder). The file is readable by its owner only. Throws
-// ERecoveryJournal; then the old file at path, if any, is untouched and no
-// temporary file is left.
+// Writes the record to path atomically through SafeWriteFile (temporary file,
+// fsync, rename, fsync of the folder; never in place). The file is readable by
+// its owner only. Throws ERecoveryJournal; then the old file at path, if any,
+// is untouched and no temporary file is left.
 void WriteRecoveryFile(const std::string& path, const TRecoveryRecord& record);
 
 enum class TRecoveryProblem {
@@ -81,10 +89,5 @@ struct TRecoveryReadResult {
 TRecoveryReadResult ReadRecoveryFile(const std::string& path);
 // The same for the bytes of a file already read (CannotOpen never comes from here).
 TRecoveryReadResult ParseRecoveryFile(std::string_view bytes);
-
-// The write call the writer uses; tests replace it to make the disk fail
-// part-way (ENOSPC). nullptr restores the real one.
-using RecoveryWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
-void SetRecoveryWriteFunction(RecoveryWriteFunction fn);
 
 }  // namespace pelm

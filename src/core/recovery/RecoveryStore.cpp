@@ -62,7 +62,11 @@ int LockFile(const std::string& path, bool create) {
 void RemoveTemporaries(const std::string& folder, const std::vector<std::string>& names, int64_t minAge) {
     const auto now = static_cast<int64_t>(::time(nullptr));
     for (const std::string& name : names) {
-        if (name.find(".tmp-") == std::string::npos) continue;
+        // A lock file being made (<id>.lock.tmp-…) or a recovery file being
+        // written (.<id>.journal.pelm-…, SafeWriteFile's temporary).
+        const bool temporary = name.find(".tmp-") != std::string::npos ||
+                               (name[0] == '.' && name.find(".pelm-") != std::string::npos);
+        if (!temporary) continue;
         const std::string path = folder + "/" + name;
         struct stat st;
         if (minAge > 0 && (::lstat(path.c_str(), &st) != 0 || now - static_cast<int64_t>(st.st_mtime) < minAge)) continue;
@@ -141,9 +145,11 @@ std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans() {
     std::map<std::string, std::vector<std::string>> byId;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        const size_t dot = name.find('.');
-        if (dot == std::string::npos || dot == 0 || name.compare(0, dot, id_) == 0) continue;
-        byId[name.substr(0, dot)].push_back(name);
+        // A temporary file of a write in progress is hidden: .<id>.journal.pelm-…
+        const size_t from = name[0] == '.' ? 1 : 0;
+        const size_t dot = name.find('.', from);
+        if (dot == std::string::npos || dot == from || name.compare(from, dot - from, id_) == 0) continue;
+        byId[name.substr(from, dot - from)].push_back(name);
     }
     ::closedir(dir);
     std::vector<std::pair<int64_t, std::unique_ptr<TRecoveryClaim>>> found;

@@ -58,6 +58,18 @@ void TDiskChangeController::AfterSave() {
     watch_.Remember(IdentityOfFile(FileNameBytes(file_)));
 }
 
+std::optional<FileIdentity> TDiskChangeController::KnownIdentity() const {
+    // A name the watch does not follow (the document was renamed without a save) has no state known.
+    if (file_.isEmpty() || file_ != main_.DocFileName()) return std::nullopt;
+    return watch_.Known();
+}
+
+void TDiskChangeController::AdoptRecovered(const QString& fileName, const std::optional<FileIdentity>& known) {
+    file_ = fileName;
+    if (file_.isEmpty()) watch_.Clear();
+    else watch_.Remember(known);
+}
+
 bool TDiskChangeController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &main_ && event->type() == QEvent::WindowActivate && !checkQueued_) {
         // The question waits until the activation is over: a modal box

@@ -35,6 +35,14 @@ public:
     void AfterSave() override;
     SaveOver BeforeSaveOver() override;
 
+    // The document's file state as remembered at its last load or save; none
+    // for a new document (or one whose state could not be told).
+    std::optional<FileIdentity> KnownIdentity() const;
+    // The document became a recovered text bound to fileName ("" for a new
+    // document), whose state the program that wrote the text remembered as
+    // known: the next activation or Save asks when the file differs from it.
+    void AdoptRecovered(const QString& fileName, const std::optional<FileIdentity>& known);
+
     // Looks at the file now, as the window's activation does (after the event
     // has been handled, and only while no modal box is open).
     void CheckNow();

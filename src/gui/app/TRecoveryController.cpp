@@ -11,6 +11,7 @@
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
+#include "gui/app/TDiskChangeController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/editor/TCodeEdit.h"
@@ -96,7 +97,10 @@ void TRecoveryController::WriteNow() {
     std::shared_ptr<TRecoveryRecord> record = writer_->Spare();
     record->TakeLines(main_.snEditor->Lines());
     const QString& name = main_.DocFileName();
-    if (name != NewDocumentName) record->fileName = FileNameBytes(name);
+    // The record may be a spare one that held another document's name.
+    record->fileName = name != NewDocumentName ? FileNameBytes(name) : std::string();
+    // The state the document knows its file in, from its last load or save.
+    record->knownFile = main_.DiskChange() ? main_.DiskChange()->KnownIdentity() : std::nullopt;
     const encoding::TextEncoding& e = main_.Encoding()->Encoding();
     record->encodingName = e.name;
     record->bom = e.bom;
@@ -162,6 +166,10 @@ bool TRecoveryController::offer(TRecoveryClaim& claim) {
     if (r.kind >= 0 && r.kind < kDocumentKindCount) kind = static_cast<DocumentKind>(r.kind);
     main_.Session().OpenRecovered(name, kind, r.Lines(), r.lineBreaks, r.mixedLineBreaks,
                                   TBufferCoord{r.caretColumn, r.caretLine});
+    // The file is watched from the state the crashed program knew: a change
+    // made before or after the crash is asked about before it is written over.
+    if (TDiskChangeController* disk = main_.DiskChange())
+        disk->AdoptRecovered(r.fileName.empty() ? QString() : name, r.knownFile);
     // The file becomes this program's own: its text is in a file all along.
     // A removal still waiting in the writer (the start-up document's) must
     // not reach it.

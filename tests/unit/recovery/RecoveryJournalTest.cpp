@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/platform/SafeWrite.h"
 #include "core/recovery/RecoveryJournal.h"
 #include "core/recovery/RecoveryStore.h"
 #include "core/recovery/RecoveryWriter.h"
@@ -43,6 +46,7 @@ TRecoveryRecord Record(const std::vector<std::string>& lines) {
     r.savedAt = 1765600000;
     r.pid = 4242;
     r.kind = 0;
+    r.knownFile = FileIdentity{true, 0x0102030405060708ULL, 0xfedcba9876543210ULL, 123456789012ULL, -5, 999999999};
     return r;
 }
 
@@ -57,6 +61,7 @@ void ExpectSame(const TRecoveryRecord& a, const TRecoveryRecord& b) {
     EXPECT_EQ(a.caretColumn, b.caretColumn);
     EXPECT_EQ(a.savedAt, b.savedAt);
     EXPECT_EQ(a.pid, b.pid);
+    EXPECT_EQ(a.knownFile, b.knownFile);
     EXPECT_EQ(a.Lines(), b.Lines());
 }
 
@@ -104,6 +109,16 @@ TEST(RecoveryJournal, RoundTrip) {
             r.bom = bom;
             roundTrip(r);
         }
+    // The file's remembered state: none (a new document), a file that was not
+    // there, the state of a real file.
+    WriteFile(dir.file("page.html"), "<p>x</p>");
+    for (const std::optional<FileIdentity>& known :
+         {std::optional<FileIdentity>(), std::optional<FileIdentity>(FileIdentity{}), IdentityOfFile(dir.file("page.html"))}) {
+        TRecoveryRecord r = Record(texts[4]);
+        r.knownFile = known;
+        roundTrip(r);
+    }
+    ::unlink(dir.file("page.html").c_str());
     EXPECT_EQ(Listing(dir.path), std::set<std::string>{"doc.journal"});
 }
 
@@ -170,37 +185,113 @@ TEST(RecoveryJournal, DamagedFilesAreReportedAndKept) {
 }
 
 namespace {
-int writesLeft = 0;
-ssize_t FailingWrite(int fd, const void* data, size_t size) {
-    if (writesLeft-- <= 0) {
-        errno = ENOSPC;
+
+// Fails one kind of call, the nth of it, with err: as a disk that fills up
+// (a write takes part of its piece first), or a sync or rename refused.
+struct FailingFileSystem : TFileSystem {
+    enum Step { OnWrite, OnFsync, OnClose, OnRename } step = OnWrite;
+    int nth = 1;
+    int err = ENOSPC;
+    int calls = 0;
+    bool fail(Step s) { return s == step && ++calls == nth; }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (!fail(OnWrite)) return ::write(fd, data, std::min<size_t>(size, 7));
+        if (size > 1) (void)!::write(fd, data, size / 2);
+        errno = err;
         return -1;
     }
-    return ::write(fd, data, std::min<size_t>(size, 7));
-}
+    int Fsync(int fd) override {
+        if (!fail(OnFsync)) return ::fsync(fd);
+        errno = err;
+        return -1;
+    }
+    int Close(int fd) override {
+        const bool f = fail(OnClose);
+        ::close(fd);
+        if (f) errno = err;
+        return f ? -1 : 0;
+    }
+    int Rename(const char* from, const char* to) override {
+        if (!fail(OnRename)) return ::rename(from, to);
+        errno = err;
+        return -1;
+    }
+};
+
 }  // namespace
 
-// A write that fails at any step leaves the old file whole and no temporary
-// file beside it.
+// A write that fails at any step (the disk full part-way, a sync, a close or
+// the rename refused) leaves the old file whole and no temporary file beside
+// it, and says why; a new file is readable by its owner only, whatever the
+// mask allows, and an old file's mode does not carry over.
 TEST(RecoveryJournal, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("doc.journal");
+    const mode_t mask = ::umask(0);
     WriteRecoveryFile(path, Record({"old text"}));
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     const std::string old = ReadFile(path);
-    for (int allowed : {0, 1, 3, 10}) {
-        writesLeft = allowed;
-        SetRecoveryWriteFunction(FailingWrite);
-        EXPECT_THROW(WriteRecoveryFile(path, Record({"new text", std::string(100, 'x')})), ERecoveryJournal);
-        SetRecoveryWriteFunction(nullptr);
+    struct Case {
+        FailingFileSystem::Step step;
+        int nth;
+        int err;
+    } cases[] = {
+        {FailingFileSystem::OnWrite, 1, ENOSPC}, {FailingFileSystem::OnWrite, 2, ENOSPC},
+        {FailingFileSystem::OnWrite, 4, ENOSPC}, {FailingFileSystem::OnWrite, 11, EIO},
+        {FailingFileSystem::OnFsync, 1, EIO},    {FailingFileSystem::OnClose, 1, EIO},
+        {FailingFileSystem::OnRename, 1, EXDEV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " call " << c.nth);
+        FailingFileSystem fs;
+        fs.step = c.step;
+        fs.nth = c.nth;
+        fs.err = c.err;
+        SetFileSystem(&fs);
+        std::string message;
+        try {
+            WriteRecoveryFile(path, Record({"new text", std::string(100, 'x')}));
+        } catch (const ERecoveryJournal& e) {
+            message = e.what();
+        }
+        SetFileSystem(nullptr);
+        EXPECT_EQ(fs.calls, c.nth) << "the failure was not reached";
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.err)), std::string::npos) << message;
         EXPECT_EQ(ReadFile(path), old);
         EXPECT_EQ(Listing(dir.path), std::set<std::string>{"doc.journal"});
     }
+    // A rewrite does not keep a mode the file was given meanwhile.
+    ::chmod(path.c_str(), 0644);
+    WriteRecoveryFile(path, Record({"new"}));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     // The rename fails: a folder stands where the file goes.
     ::mkdir(dir.file("taken.journal").c_str(), 0700);
     EXPECT_THROW(WriteRecoveryFile(dir.file("taken.journal"), Record({"x"})), ERecoveryJournal);
     EXPECT_EQ(Listing(dir.path), (std::set<std::string>{"doc.journal", "taken.journal"}));
     // A file folder that does not exist.
     EXPECT_THROW(WriteRecoveryFile(dir.file("none/doc.journal"), Record({"x"})), ERecoveryJournal);
+}
+
+// A damaged remembered state (a flag out of range, nanoseconds past a second,
+// fields of a file that was not there) is refused like any other damage, even
+// with a checksum that matches.
+TEST(RecoveryJournal, DamagedFileStateIsRefused) {
+    TempDir dir;
+    const std::string path = dir.file("doc.journal");
+    TRecoveryRecord gone = Record({"x"});
+    gone.knownFile = FileIdentity{};
+    gone.knownFile->size = 1;
+    TRecoveryRecord late = Record({"x"});
+    late.knownFile->mtimeNanoseconds = 1000000000;
+    for (const TRecoveryRecord& r : {gone, late}) {
+        WriteRecoveryFile(path, r);
+        EXPECT_EQ(ReadRecoveryFile(path).problem, TRecoveryProblem::Corrupt);
+    }
 }
 
 TEST(RecoveryStore, FolderFollowsXdgStateHome) {
@@ -271,10 +362,13 @@ TEST(RecoveryStore, OnlyFilesOfProgramsThatAreGoneAreClaimed) {
     ::waitpid(alive, nullptr, 0);
     const pid_t crashed = StartWriter(folder, "crashed", false);
     ::waitpid(crashed, nullptr, 0);
-    // A temporary file of a write cut short by the crash.
+    // The temporary files of a recovery file's write and of a lock's making,
+    // cut short by the crash.
     for (const std::string& name : Listing(folder))
-        if (name.rfind(std::to_string(crashed) + "-", 0) == 0 && name.find(".journal") != std::string::npos)
-            WriteFile(folder + "/" + name + ".tmp-abcdef", "partial");
+        if (name.rfind(std::to_string(crashed) + "-", 0) == 0 && name.find(".journal") != std::string::npos) {
+            WriteFile(folder + "/." + name + ".pelm-abcdef", "partial");
+            WriteFile(folder + "/" + name.substr(0, name.size() - 8) + ".lock.tmp-abcdef", "");
+        }
 
     auto claims = other.ClaimOrphans();
     ASSERT_EQ(claims.size(), 2u);
