@@ -269,6 +269,16 @@ TEST(RecoveryJournal, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
     WriteRecoveryFile(path, Record({"new"}));
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A second link to the file is no reason to write in place (which would
+    // copy the text to a backup file): the file is replaced, the link keeps
+    // the old bytes.
+    ASSERT_EQ(::link(path.c_str(), dir.file("linked").c_str()), 0);
+    const std::string linked = ReadFile(path);
+    WriteRecoveryFile(path, Record({"newer"}));
+    EXPECT_EQ(ReadRecoveryFile(path).record.text, "newer");
+    EXPECT_EQ(ReadFile(dir.file("linked")), linked);
+    EXPECT_EQ(Listing(dir.path), (std::set<std::string>{"doc.journal", "linked"}));
+    ::unlink(dir.file("linked").c_str());
     // The rename fails: a folder stands where the file goes.
     ::mkdir(dir.file("taken.journal").c_str(), 0700);
     EXPECT_THROW(WriteRecoveryFile(dir.file("taken.journal"), Record({"x"})), ERecoveryJournal);
