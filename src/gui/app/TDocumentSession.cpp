@@ -58,6 +58,14 @@ private:
     TCustomCodeEdit& editor_;
 };
 
+// Whether the text (lines joined by CR LF) is shorter than n characters,
+// without joining it.
+bool TextShorterThan(const TCodeEditStringList& lines, size_t n) {
+    size_t length = 0;
+    for (int i = 0; i < lines.Count() && length < n; ++i) length += lines.Line(i).size() + (i > 0 ? 2 : 0);
+    return length < n;
+}
+
 }  // namespace
 
 TDocumentSession::TDocumentSession(QWidget* window, TCodeEdit& editor, Prompts& prompts, TRecentFiles& recent,
@@ -93,7 +101,7 @@ void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std
 
 void TDocumentSession::FindTemplates() {
     TCustomCodeEdit& editor = editor_.Model();
-    if (editor.Lines().Text().size() < 4) return;
+    if (TextShorterThan(editor.Lines(), 4)) return;
     const auto key = CursorKey(docFileName_);
     editor.SetSelOffset(key ? settings_->IniReadNumber("Filez", *key, 0) : 0);
     if (docFileName_ != NewDocumentName) return;

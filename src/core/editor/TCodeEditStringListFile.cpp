@@ -1,0 +1,347 @@
+// Reading a file into the buffer and writing the buffer to a file.
+#include "core/editor/TCodeEditStringList.h"
+
+#include "core/platform/FileCheck.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelm {
+
+namespace {
+
+TCodeEditStringList::WriteFunction gWrite = nullptr;
+
+ssize_t doWrite(int fd, const void* data, size_t size) {
+    return gWrite ? gWrite(fd, data, size) : ::write(fd, data, size);
+}
+
+// Writes all of data, retrying short writes; false with errno set on failure.
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = doWrite(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+size_t findByte(const char* data, size_t from, size_t size, char b) {
+    if (from >= size) return size;
+    const void* p = std::memchr(data + from, b, size - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - data) : size;
+}
+
+std::string dirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save must write: a symbolic link is followed to its target, so the
+// link stays a link.
+std::string resolveSaveTarget(const std::string& name) {
+    std::string path = name;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return path;
+        std::string target(buf, static_cast<size_t>(n));
+        path = target[0] == '/' ? target : dirOf(path) + "/" + target;
+    }
+    return path;
+}
+
+// Accumulates pieces in a 16384-byte buffer and writes it out when the next piece
+// does not fit; a piece larger than the buffer enlarges it.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(int fd) : fd_(fd) { buf_.reserve(16384); cap_ = 16384; }
+    bool put(const char* a, size_t an, const char* b, size_t bn) {
+        size_t need = an + bn;
+        if (buf_.size() + need > cap_) {
+            if (!flush()) return false;
+            if (need > cap_) { cap_ = need; buf_.reserve(cap_); }
+        }
+        buf_.insert(buf_.end(), a, a + an);
+        buf_.insert(buf_.end(), b, b + bn);
+        return true;
+    }
+    bool flush() {
+        if (buf_.empty()) return true;
+        bool ok = writeAll(fd_, buf_.data(), buf_.size());
+        buf_.clear();
+        return ok;
+    }
+
+private:
+    int fd_;
+    size_t cap_;
+    std::vector<char> buf_;
+};
+
+// Work between two calls of a load's progress callback, and the share of the
+// whole each phase stands for.
+constexpr size_t kLoadSlice = size_t{8} << 20;
+constexpr double kReadShare = 0.45, kDecodeShare = 0.15, kCountShare = 0.1;
+
+size_t countByte(const char* d, size_t from, size_t to, char b) {
+    size_t n = 0;
+    for (size_t p = findByte(d, from, to, b); p < to; p = findByte(d, p + 1, to, b)) ++n;
+    return n;
+}
+
+}  // namespace
+
+void TCodeEditStringList::SetWriteFunction(WriteFunction fn) { gWrite = fn; }
+
+void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadProgress& progress) {
+    auto report = [&](double fraction) {
+        if (progress && !progress(std::min(1.0, fraction))) throw ELoadCancelled();
+    };
+    // Only regular files are read: O_NONBLOCK keeps a named pipe from stopping
+    // the program at the open, and a device (/dev/zero) would never end.
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), SystemErrorText(errno).c_str()));
+    struct stat st;
+    std::string refused;
+    if (::fstat(fd, &st) != 0) refused = SystemErrorText(errno);
+    else if (refused = NotRegularReason(st.st_mode); refused.empty() && static_cast<uint64_t>(st.st_size) > 0) {
+        // A file larger than the memory the machine can spare is refused before
+        // it is read, not by running out of memory part-way.
+        const uint64_t spare = SpareMemory();
+        if (static_cast<uint64_t>(st.st_size) > spare) refused = TooLargeReason(static_cast<uint64_t>(st.st_size), spare);
+    }
+    if (!refused.empty()) {
+        ::close(fd);
+        throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), refused.c_str()));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { if (fd >= 0) ::close(fd); }
+    } closer{fd};
+    // Read the whole file into one block of its size, a slice at a time; a file
+    // that turns out longer than it said (a growing log) is read on to its end.
+    size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    const double expected = std::max<double>(1.0, static_cast<double>(cap));
+    size_t size = 0;
+    std::unique_ptr<char[]> data(cap ? new char[cap] : nullptr);
+    auto fail = [&](int err) {
+        return EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
+    };
+    for (;;) {
+        if (size == cap) {
+            char probe[65536];
+            ssize_t n = ::read(fd, probe, sizeof probe);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw fail(errno);
+            if (n == 0) break;
+            size_t newCap = std::max(cap * 2, size + static_cast<size_t>(n) + 65536);
+            std::unique_ptr<char[]> bigger(new char[newCap]);
+            if (size) std::memcpy(bigger.get(), data.get(), size);
+            std::memcpy(bigger.get() + size, probe, static_cast<size_t>(n));
+            data = std::move(bigger);
+            cap = newCap;
+            size += static_cast<size_t>(n);
+            continue;
+        }
+        ssize_t n = ::read(fd, data.get() + size, std::min(cap - size, kLoadSlice));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fail(errno);
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+        report(kReadShare * std::min(1.0, static_cast<double>(size) / expected));
+    }
+    ::close(fd);
+    closer.fd = -1;
+
+    // The text: the bytes themselves, the bytes decoded where they lie, or a
+    // decoded copy that replaces them (the bytes are freed first).
+    std::string decoded;
+    if (codec_) {
+        switch (codec_->DecodeBuffer(data.get(), size, decoded)) {
+            case TTextFileCodec::DecodeWay::AsIs:
+            case TTextFileCodec::DecodeWay::InPlace:
+                break;
+            case TTextFileCodec::DecodeWay::Copied:
+                data.reset();
+                size = decoded.size();
+                break;
+        }
+    }
+    report(kReadShare + kDecodeShare);
+    const char* d = data ? data.get() : decoded.data();
+
+    // Count the lines first, so that the records are allocated once at their
+    // final size: a CR LF pair ends one line, a lone CR or LF one each.
+    const double splitFrom = kReadShare + kDecodeShare + kCountShare;
+    size_t lines = 0;
+    for (size_t from = 0; from < size; from += kLoadSlice) {
+        const size_t to = std::min(size, from + kLoadSlice);
+        const size_t lf = countByte(d, from, to, '\n');
+        size_t lone = 0;
+        for (size_t p = findByte(d, from, to, '\r'); p < to; p = findByte(d, p + 1, to, '\r'))
+            if (p + 1 >= size || d[p + 1] != '\n') ++lone;
+        lines += lf + lone;
+        report(kReadShare + kDecodeShare + kCountShare * static_cast<double>(to) / static_cast<double>(size));
+    }
+    // A last line without a break is a line too.
+    if (size > 0 && d[size - 1] != '\n' && d[size - 1] != '\r') ++lines;
+    if (lines > static_cast<size_t>(INT_MAX / 2)) throw EFOpenError(Format("Cannot open file \"%s\". Too many lines", fileName.c_str()));
+
+    struct Arrays {
+        Rec* recs = nullptr;
+        uint8_t* flags = nullptr;
+        ~Arrays() { std::free(recs); std::free(flags); }
+    } fresh;
+    if (lines > 0) {
+        fresh.recs = static_cast<Rec*>(std::malloc(sizeof(Rec) * lines));
+        fresh.flags = static_cast<uint8_t*>(std::malloc(lines));
+        if (!fresh.recs || !fresh.flags) throw std::bad_alloc();
+    }
+    bool crSeen = false, lfSeen = false;
+    // Which of CR LF, LF alone and CR alone end lines, one bit each.
+    unsigned breakKinds = 0;
+    size_t pos = 0, n = 0, nextReport = kLoadSlice;
+    size_t nextLF = findByte(d, 0, size, '\n');
+    size_t nextCR = findByte(d, 0, size, '\r');
+    while (pos < size) {
+        if (nextLF < pos) nextLF = findByte(d, pos, size, '\n');
+        if (nextCR < pos) nextCR = findByte(d, pos, size, '\r');
+        size_t stop = std::min(nextLF, nextCR);
+        fresh.recs[n] = Rec{stop > pos ? d + pos : nullptr, static_cast<uint32_t>(stop - pos), NoLineState};
+        fresh.flags[n] = ExpansionStale;
+        ++n;
+        pos = stop;
+        unsigned kind = 0;
+        if (pos < size && d[pos] == '\r') { crSeen = true; ++pos; kind = 4; }
+        if (pos < size && d[pos] == '\n') { lfSeen = true; ++pos; kind = kind ? 1 : 2; }
+        breakKinds |= kind;
+        if (pos >= nextReport) {
+            nextReport = pos + kLoadSlice;
+            report(splitFrom + (1.0 - splitFrom) * static_cast<double>(pos) / static_cast<double>(size));
+        }
+    }
+    report(1.0);
+
+    // From here on nothing fails: the old lines go and the new ones take their place.
+    BatchGuard batch(*this);
+    Clear();
+    clearAll();
+    recs_ = std::exchange(fresh.recs, nullptr);
+    flags_ = std::exchange(fresh.flags, nullptr);
+    count_ = capacity_ = gapStart_ = static_cast<int>(n);
+    if (data && size > 0) blocks_.push_back(std::move(data));
+    else if (!decoded.empty()) stringBlocks_.push_back(std::move(decoded));
+    mixedLineBreaks_ = breakKinds != 0 && (breakKinds & (breakKinds - 1)) != 0;
+    if (crSeen && !lfSeen) lineBreakFormat_ = lbCr;
+    else if (lfSeen && !crSeen) lineBreakFormat_ = lbLf;
+    else lineBreakFormat_ = lbCrLf;
+    longestIndex_ = -1;
+    if (count_ > 0) notifyInserted(0, count_);
+}
+
+void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
+    auto createError = [&](int err) {
+        return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
+    };
+    auto writeError = [&](int err) {
+        return EFCreateError(Format("Cannot write file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
+    };
+    const char* brk = lineBreakFormat_ == lbLf ? "\n" : lineBreakFormat_ == lbCr ? "\r" : "\r\n";
+    size_t brkLen = lineBreakFormat_ == lbCrLf ? 2 : 1;
+    auto writeLines = [&](int fd) {
+        BufferedWriter w(fd);
+        if (codec_ && !codec_->Identity()) {
+            // Each line and its break converted on the way; a character the
+            // encoding cannot hold abandons the save before the file is replaced.
+            std::string piece;
+            const std::string_view prefix = codec_->Prefix();
+            if (!prefix.empty() && !w.put(prefix.data(), prefix.size(), "", 0)) return false;
+            for (int i = 0; i < count_; ++i) {
+                piece.clear();
+                if (!codec_->Encode(std::string_view(rec(i).text ? rec(i).text : "", rec(i).length), piece) ||
+                    !codec_->Encode(std::string_view(brk, brkLen), piece)) {
+                    errno = EILSEQ;
+                    return false;
+                }
+                if (!w.put(piece.data(), piece.size(), "", 0)) return false;
+            }
+            return w.flush();
+        }
+        for (int i = 0; i < count_; ++i)
+            if (!w.put(rec(i).text, rec(i).length, brk, brkLen)) return false;
+        return w.flush();
+    };
+
+    // The text goes to a temporary file beside the target, which replaces the
+    // target only once it is complete on disk: a failing write never destroys the
+    // file the user had.
+    const std::string target = resolveSaveTarget(fileName);
+    struct stat st;
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) throw createError(EISDIR);
+    // A file marked read-only is refused, though replacing it would only need a
+    // writable folder. In a folder we may not write, the save fails before the
+    // file is touched: writing it in place could leave it half-written.
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) throw createError(EACCES);
+    std::string tmp = dirOf(target) + "/." + baseOf(target) + ".pelm-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw createError(errno);
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeping our own owner is fine */ }
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // Keeping the original's permission bits matters more than reporting a file
+    // system that cannot set them.
+    (void)::fchmod(fd, mode);
+    int err = 0;
+    bool ok = writeLines(fd);
+    if (!ok) err = errno;
+    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        throw createError(err);
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw writeError(err);
+    }
+    int dfd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+}  // namespace pelm
