@@ -219,7 +219,7 @@ void TCodeEditStringList::AppendLines(const std::vector<std::string>& list) {
     for (const std::string& s : list) total += s.size();
     char* block = nullptr;
     if (total > 0) {
-        blocks_.emplace_back(new char[total]);
+        blocks_.push_back(NewTextBlock(total));
         block = blocks_.back().get();
     }
     insertRecords(first, n);

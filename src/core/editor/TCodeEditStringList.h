@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/editor/TTextFileCodec.h"
+#include "core/editor/TextBlock.h"
 #include "core/platform/Errors.h"
 #include "core/platform/ListenerList.h"
 
@@ -224,7 +225,7 @@ private:
     TTextFileCodec* codec_ = nullptr;
     // Blocks of text that several lines point into (a loaded file, an appended
     // list, a file decoded into a string of its own).
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<TextBlock> blocks_;
     std::vector<std::string> stringBlocks_;
     // The width of the last line with tabs measured: lines with tabs are
     // measured on demand, tab-free ones are as wide as they are long.

@@ -107,10 +107,28 @@ private:
 constexpr size_t kLoadSlice = size_t{8} << 20;
 constexpr double kReadShare = 0.45, kDecodeShare = 0.15, kCountShare = 0.1;
 
-size_t countByte(const char* d, size_t from, size_t to, char b) {
-    size_t n = 0;
-    for (size_t p = findByte(d, from, to, b); p < to; p = findByte(d, p + 1, to, b)) ++n;
-    return n;
+// The line breaks in [from, to) of d (size bytes): every LF, and every CR not
+// followed by an LF. LF and CR are counted by a loop the compiler turns into
+// byte-wide vector compares (counters of one byte, summed every 255 bytes);
+// only a file with CRs looks at each of them again.
+size_t countBreaks(const char* d, size_t from, size_t to, size_t size) {
+    size_t lf = 0, cr = 0;
+    size_t i = from;
+    while (i < to) {
+        const size_t end = std::min(to, i + 255);
+        uint8_t a = 0, b = 0;
+        for (; i < end; ++i) {
+            a += d[i] == '\n';
+            b += d[i] == '\r';
+        }
+        lf += a;
+        cr += b;
+    }
+    if (cr == 0) return lf;
+    size_t crlf = 0;
+    for (size_t p = findByte(d, from, to, '\r'); p < to; p = findByte(d, p + 1, to, '\r'))
+        crlf += p + 1 < size && d[p + 1] == '\n';
+    return lf + cr - crlf;
 }
 
 }  // namespace
@@ -148,7 +166,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     const double expected = std::max<double>(1.0, static_cast<double>(cap));
     size_t size = 0;
-    std::unique_ptr<char[]> data(cap ? new char[cap] : nullptr);
+    TextBlock data = NewTextBlock(cap);
     auto fail = [&](int err) {
         return EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
     };
@@ -160,7 +178,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
             if (n < 0) throw fail(errno);
             if (n == 0) break;
             size_t newCap = std::max(cap * 2, size + static_cast<size_t>(n) + 65536);
-            std::unique_ptr<char[]> bigger(new char[newCap]);
+            TextBlock bigger = NewTextBlock(newCap);
             if (size) std::memcpy(bigger.get(), data.get(), size);
             std::memcpy(bigger.get() + size, probe, static_cast<size_t>(n));
             data = std::move(bigger);
@@ -201,11 +219,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     size_t lines = 0;
     for (size_t from = 0; from < size; from += kLoadSlice) {
         const size_t to = std::min(size, from + kLoadSlice);
-        const size_t lf = countByte(d, from, to, '\n');
-        size_t lone = 0;
-        for (size_t p = findByte(d, from, to, '\r'); p < to; p = findByte(d, p + 1, to, '\r'))
-            if (p + 1 >= size || d[p + 1] != '\n') ++lone;
-        lines += lf + lone;
+        lines += countBreaks(d, from, to, size);
         report(kReadShare + kDecodeShare + kCountShare * static_cast<double>(to) / static_cast<double>(size));
     }
     // A last line without a break is a line too.
@@ -233,7 +247,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
         if (nextCR < pos) nextCR = findByte(d, pos, size, '\r');
         size_t stop = std::min(nextLF, nextCR);
         fresh.recs[n] = Rec{stop > pos ? d + pos : nullptr, static_cast<uint32_t>(stop - pos), NoLineState};
-        fresh.flags[n] = ExpansionStale;
+        fresh.flags[n] = TabsAbsent;
         ++n;
         pos = stop;
         unsigned kind = 0;
@@ -244,6 +258,15 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
             nextReport = pos + kLoadSlice;
             report(splitFrom + (1.0 - splitFrom) * static_cast<double>(pos) / static_cast<double>(size));
         }
+    }
+    // Which lines hold a tab, in one pass over the text: the others are as
+    // wide as they are long and are never measured again.
+    size_t line = 0;
+    for (const char* t = size ? static_cast<const char*>(std::memchr(d, '\t', size)) : nullptr; t;
+         t = static_cast<const char*>(std::memchr(t + 1, '\t', static_cast<size_t>(d + size - (t + 1))))) {
+        // A tab is never a line break, so some line's text holds it.
+        while (line < n && !(fresh.recs[line].text && t < fresh.recs[line].text + fresh.recs[line].length)) ++line;
+        if (line < n) fresh.flags[line] = TabsPresent;
     }
     report(1.0);
 
