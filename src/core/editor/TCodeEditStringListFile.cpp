@@ -196,79 +196,89 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     ::close(fd);
     closer.fd = -1;
 
-    // The text: the bytes themselves, the bytes decoded where they lie, or a
-    // decoded copy that replaces them (the bytes are freed first).
-    std::string decoded;
-    if (codec_) {
-        switch (codec_->DecodeBuffer(data.get(), size, decoded)) {
-            case TTextFileCodec::DecodeWay::AsIs:
-            case TTextFileCodec::DecodeWay::InPlace:
-                break;
-            case TTextFileCodec::DecodeWay::Copied:
-                data.reset();
-                size = decoded.size();
-                break;
-        }
-    }
-    report(kReadShare + kDecodeShare);
-    const char* d = data ? data.get() : decoded.data();
-
-    // Count the lines first, so that the records are allocated once at their
-    // final size: a CR LF pair ends one line, a lone CR or LF one each.
-    const double splitFrom = kReadShare + kDecodeShare + kCountShare;
-    size_t lines = 0;
-    for (size_t from = 0; from < size; from += kLoadSlice) {
-        const size_t to = std::min(size, from + kLoadSlice);
-        lines += countBreaks(d, from, to, size);
-        report(kReadShare + kDecodeShare + kCountShare * static_cast<double>(to) / static_cast<double>(size));
-    }
-    // A last line without a break is a line too.
-    if (size > 0 && d[size - 1] != '\n' && d[size - 1] != '\r') ++lines;
-    if (lines > static_cast<size_t>(INT_MAX / 2)) throw EFOpenError(Format("Cannot open file \"%s\". Too many lines", fileName.c_str()));
-
+    bool decoded = false;
+    std::string text;  // the decoded copy, when the codec made one
+    const char* d = nullptr;
+    size_t n = 0;
+    bool crSeen = false, lfSeen = false;
+    // Which of CR LF, LF alone and CR alone end lines, one bit each.
+    unsigned breakKinds = 0;
     struct Arrays {
         Rec* recs = nullptr;
         uint8_t* flags = nullptr;
         ~Arrays() { std::free(recs); std::free(flags); }
     } fresh;
-    if (lines > 0) {
-        fresh.recs = static_cast<Rec*>(std::malloc(sizeof(Rec) * lines));
-        fresh.flags = static_cast<uint8_t*>(std::malloc(lines));
-        if (!fresh.recs || !fresh.flags) throw std::bad_alloc();
-    }
-    bool crSeen = false, lfSeen = false;
-    // Which of CR LF, LF alone and CR alone end lines, one bit each.
-    unsigned breakKinds = 0;
-    size_t pos = 0, n = 0, nextReport = kLoadSlice;
-    size_t nextLF = findByte(d, 0, size, '\n');
-    size_t nextCR = findByte(d, 0, size, '\r');
-    while (pos < size) {
-        if (nextLF < pos) nextLF = findByte(d, pos, size, '\n');
-        if (nextCR < pos) nextCR = findByte(d, pos, size, '\r');
-        size_t stop = std::min(nextLF, nextCR);
-        fresh.recs[n] = Rec{stop > pos ? d + pos : nullptr, static_cast<uint32_t>(stop - pos), NoLineState};
-        fresh.flags[n] = TabsAbsent;
-        ++n;
-        pos = stop;
-        unsigned kind = 0;
-        if (pos < size && d[pos] == '\r') { crSeen = true; ++pos; kind = 4; }
-        if (pos < size && d[pos] == '\n') { lfSeen = true; ++pos; kind = kind ? 1 : 2; }
-        breakKinds |= kind;
-        if (pos >= nextReport) {
-            nextReport = pos + kLoadSlice;
-            report(splitFrom + (1.0 - splitFrom) * static_cast<double>(pos) / static_cast<double>(size));
+    try {
+        // The text: the bytes themselves, the bytes decoded where they lie, or a
+        // decoded copy that replaces them (the bytes are freed first).
+        if (codec_) {
+            decoded = true;
+            switch (codec_->DecodeBuffer(data.get(), size, text)) {
+                case TTextFileCodec::DecodeWay::AsIs:
+                case TTextFileCodec::DecodeWay::InPlace:
+                    break;
+                case TTextFileCodec::DecodeWay::Copied:
+                    data.reset();
+                    size = text.size();
+                    break;
+            }
         }
+        report(kReadShare + kDecodeShare);
+        d = data ? data.get() : text.data();
+
+        // Count the lines first, so that the records are allocated once at their
+        // final size: a CR LF pair ends one line, a lone CR or LF one each.
+        const double splitFrom = kReadShare + kDecodeShare + kCountShare;
+        size_t lines = 0;
+        for (size_t from = 0; from < size; from += kLoadSlice) {
+            const size_t to = std::min(size, from + kLoadSlice);
+            lines += countBreaks(d, from, to, size);
+            report(kReadShare + kDecodeShare + kCountShare * static_cast<double>(to) / static_cast<double>(size));
+        }
+        // A last line without a break is a line too.
+        if (size > 0 && d[size - 1] != '\n' && d[size - 1] != '\r') ++lines;
+        if (lines > static_cast<size_t>(INT_MAX / 2)) throw EFOpenError(Format("Cannot open file \"%s\". Too many lines", fileName.c_str()));
+
+        if (lines > 0) {
+            fresh.recs = static_cast<Rec*>(std::malloc(sizeof(Rec) * lines));
+            fresh.flags = static_cast<uint8_t*>(std::malloc(lines));
+            if (!fresh.recs || !fresh.flags) throw std::bad_alloc();
+        }
+        size_t pos = 0, nextReport = kLoadSlice;
+        size_t nextLF = findByte(d, 0, size, '\n');
+        size_t nextCR = findByte(d, 0, size, '\r');
+        while (pos < size) {
+            if (nextLF < pos) nextLF = findByte(d, pos, size, '\n');
+            if (nextCR < pos) nextCR = findByte(d, pos, size, '\r');
+            size_t stop = std::min(nextLF, nextCR);
+            fresh.recs[n] = Rec{stop > pos ? d + pos : nullptr, static_cast<uint32_t>(stop - pos), NoLineState};
+            fresh.flags[n] = TabsAbsent;
+            ++n;
+            pos = stop;
+            unsigned kind = 0;
+            if (pos < size && d[pos] == '\r') { crSeen = true; ++pos; kind = 4; }
+            if (pos < size && d[pos] == '\n') { lfSeen = true; ++pos; kind = kind ? 1 : 2; }
+            breakKinds |= kind;
+            if (pos >= nextReport) {
+                nextReport = pos + kLoadSlice;
+                report(splitFrom + (1.0 - splitFrom) * static_cast<double>(pos) / static_cast<double>(size));
+            }
+        }
+        // Which lines hold a tab, in one pass over the text: the others are as
+        // wide as they are long and are never measured again.
+        size_t line = 0;
+        for (const char* t = size ? static_cast<const char*>(std::memchr(d, '\t', size)) : nullptr; t;
+             t = static_cast<const char*>(std::memchr(t + 1, '\t', static_cast<size_t>(d + size - (t + 1))))) {
+            // A tab is never a line break, so some line's text holds it.
+            while (line < n && !(fresh.recs[line].text && t < fresh.recs[line].text + fresh.recs[line].length)) ++line;
+            if (line < n) fresh.flags[line] = TabsPresent;
+        }
+        report(1.0);
+    } catch (...) {
+        // The codec took on the new file's encoding; the buffer keeps the old one's text.
+        if (decoded && codec_) codec_->LoadAbandoned();
+        throw;
     }
-    // Which lines hold a tab, in one pass over the text: the others are as
-    // wide as they are long and are never measured again.
-    size_t line = 0;
-    for (const char* t = size ? static_cast<const char*>(std::memchr(d, '\t', size)) : nullptr; t;
-         t = static_cast<const char*>(std::memchr(t + 1, '\t', static_cast<size_t>(d + size - (t + 1))))) {
-        // A tab is never a line break, so some line's text holds it.
-        while (line < n && !(fresh.recs[line].text && t < fresh.recs[line].text + fresh.recs[line].length)) ++line;
-        if (line < n) fresh.flags[line] = TabsPresent;
-    }
-    report(1.0);
 
     // From here on nothing fails: the old lines go and the new ones take their place.
     BatchGuard batch(*this);
@@ -278,7 +288,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     flags_ = std::exchange(fresh.flags, nullptr);
     count_ = capacity_ = gapStart_ = static_cast<int>(n);
     if (data && size > 0) blocks_.push_back(std::move(data));
-    else if (!decoded.empty()) stringBlocks_.push_back(std::move(decoded));
+    else if (!text.empty()) stringBlocks_.push_back(std::move(text));
     mixedLineBreaks_ = breakKinds != 0 && (breakKinds & (breakKinds - 1)) != 0;
     if (crSeen && !lfSeen) lineBreakFormat_ = lbCr;
     else if (lfSeen && !crSeen) lineBreakFormat_ = lbLf;

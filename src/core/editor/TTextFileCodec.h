@@ -22,6 +22,9 @@ public:
     virtual DecodeWay DecodeBuffer(char* data, size_t& size, std::string& text) {
         return Decode(std::string_view(data, size), text) ? DecodeWay::Copied : DecodeWay::AsIs;
     }
+    // The load that decoded last was cancelled or failed after decoding: the
+    // codec goes back to what it held before, as the buffer keeps its lines.
+    virtual void LoadAbandoned() {}
     // True when the text is written as it is: no prefix and no conversion.
     virtual bool Identity() const = 0;
     // Bytes written before the first line (a byte-order mark), or none.

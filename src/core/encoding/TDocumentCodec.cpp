@@ -19,7 +19,9 @@ bool rememberedFits(std::string_view file, const TextEncoding& e) {
 
 }  // namespace
 
-TDocumentCodec::TDocumentCodec() : encoder_(Windows1251()) { report_.encoding = Windows1251(); }
+TDocumentCodec::TDocumentCodec() : encoder_(Windows1251()), encodingBefore_(Windows1251()) {
+    report_.encoding = Windows1251();
+}
 
 void TDocumentCodec::SetEncoding(const TextEncoding& e) {
     if (e == encoder_.Encoding()) return;
@@ -38,7 +40,14 @@ std::optional<EncodeProblem> TDocumentCodec::FindUnencodable(const TCodeEditStri
     return std::nullopt;
 }
 
+void TDocumentCodec::LoadAbandoned() {
+    report_ = reportBefore_;
+    SetEncoding(encodingBefore_);
+}
+
 bool TDocumentCodec::detect(std::string_view file) {
+    reportBefore_ = report_;
+    encodingBefore_ = encoder_.Encoding();
     const LoadPlan plan = std::exchange(plan_, LoadPlan{});
     Detection found;
     if (plan.forced) {

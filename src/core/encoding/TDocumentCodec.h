@@ -51,6 +51,7 @@ public:
 
     bool Decode(std::string_view file, std::string& text) override;
     DecodeWay DecodeBuffer(char* data, size_t& size, std::string& text) override;
+    void LoadAbandoned() override;
     bool Identity() const override { return encoder_.Identity(); }
     std::string_view Prefix() const override { return encoder_.Bom(); }
     bool Encode(std::string_view text, std::string& bytes) const override { return encoder_.Append(text, bytes); }
@@ -63,6 +64,9 @@ private:
 
     LoadPlan plan_;
     LoadReport report_;
+    // What the last decode replaced, for LoadAbandoned.
+    LoadReport reportBefore_;
+    TextEncoding encodingBefore_;
     Encoder encoder_;
 };
 

@@ -10,6 +10,7 @@
 #include "EditorTestUtil.h"
 #include "support/TempDir.h"
 #include "core/editor/TCustomCodeEdit.h"
+#include "core/encoding/TDocumentCodec.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "core/search/TCodeEditSearch.h"
 
@@ -219,6 +220,34 @@ TEST(LoadProgress, CancelLeavesTheBufferAsItWas) {
     EXPECT_EQ(l.Count(), 200000);
     EXPECT_EQ(l.Strings(199999), "line 199999");
     EXPECT_EQ(l.LineBreakFormat(), lbCrLf);
+}
+
+// A load cancelled after its text was decoded leaves the codec with the old
+// document's encoding, so that the old document saves as it was read.
+TEST(LoadProgress, CancelAfterDecodingKeepsTheEncoding) {
+    pelm::test::TempDir dir;
+    std::string utf8;
+    for (int i = 0; i < 50000; ++i) utf8 += "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 " + std::to_string(i) + "\n";
+    pelm::test::WriteFile(dir.file("utf8"), utf8);
+    pelm::test::WriteFile(dir.file("koi"), "\xF3\xD4\xD2\xCF\xCB\xC1\n");
+    encoding::TDocumentCodec codec;
+    TCodeEditStringList l;
+    l.SetFileCodec(&codec);
+    codec.PlanNextLoad(encoding::LoadPlan{encoding::Koi8R(), std::nullopt, true});
+    l.LoadTextFile(dir.file("koi"));
+    ASSERT_EQ(codec.Encoding(), encoding::Koi8R());
+    const std::string before = l.Strings(0);
+    int calls = 0;
+    EXPECT_THROW(l.LoadTextFile(dir.file("utf8"), [&](double f) { return ++calls < 3 || f < 0.6; }), ELoadCancelled);
+    EXPECT_EQ(codec.Encoding(), encoding::Koi8R());
+    EXPECT_EQ(codec.LastLoad().encoding, encoding::Koi8R());
+    EXPECT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Strings(0), before);
+    // Not cancelled, the same file decodes in place to the 1251 text.
+    l.LoadTextFile(dir.file("utf8"));
+    EXPECT_EQ(codec.Encoding(), encoding::Utf8(false));
+    EXPECT_EQ(l.Count(), 50000);
+    EXPECT_EQ(l.Strings(49999), "\xF1\xF2\xF0\xEE\xEA\xE0 49999");
 }
 
 // The line count taken before the split and the split itself agree on every
