@@ -49,8 +49,14 @@ public:
     ELoadCancelled() : EError("Loading cancelled") {}
 };
 
-// Told how far a load has got (0..1); returns false to cancel it. Called from
-// the loading thread between slices of a few megabytes.
+// A save stopped by its progress callback; the file is as it was before.
+class ESaveCancelled : public EError {
+public:
+    ESaveCancelled() : EError("Saving cancelled") {}
+};
+
+// Told how far a load or a save has got (0..1); returns false to cancel it.
+// Called from the working thread between slices of a few megabytes.
 using TLoadProgress = std::function<bool(double fraction)>;
 
 // Computes one line's end state from the state at the end of the line before
@@ -118,7 +124,9 @@ public:
     // with ELoadCancelled (leaving the buffer untouched) when it returns false.
     // The lines are announced by one OnLinesInserted(0, Count).
     void LoadTextFile(const std::string& fileName, const TLoadProgress& progress = {});
-    void SaveTextFile(const std::string& fileName) const;
+    // With progress, reports how far the writing got and stops with
+    // ESaveCancelled (the file untouched) when it returns false.
+    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
     void SetFileCodec(TTextFileCodec* codec) { codec_ = codec; }

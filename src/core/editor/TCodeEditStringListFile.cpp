@@ -297,7 +297,15 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     if (count_ > 0) notifyInserted(0, count_);
 }
 
-void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
+void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress) const {
+    bool cancelled = false;
+    // Every 64k lines: how far the writing got; false stops it.
+    auto goOn = [&](int i) {
+        if (progress(static_cast<double>(i) / count_)) return true;
+        cancelled = true;
+        errno = ECANCELED;
+        return false;
+    };
     auto createError = [&](int err) {
         return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
     };
@@ -308,6 +316,14 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
     size_t brkLen = lineBreakFormat_ == lbCrLf ? 2 : 1;
     auto writeLines = [&](int fd) {
         BufferedWriter w(fd);
+        // With a progress callback, what was written so far goes to the disk at
+        // each report, so that the closing fsync does not wait for all of it.
+        auto step = [&](int i) {
+            if (!progress || (i & 0xFFFF) != 0 || i == 0) return true;
+            if (!w.flush()) return false;
+            (void)::fdatasync(fd);
+            return goOn(i);
+        };
         if (codec_ && !codec_->Identity()) {
             // Each line and its break converted on the way; a character the
             // encoding cannot hold abandons the save before the file is replaced.
@@ -315,6 +331,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
             const std::string_view prefix = codec_->Prefix();
             if (!prefix.empty() && !w.put(prefix.data(), prefix.size(), "", 0)) return false;
             for (int i = 0; i < count_; ++i) {
+                if (!step(i)) return false;
                 piece.clear();
                 if (!codec_->Encode(std::string_view(rec(i).text ? rec(i).text : "", rec(i).length), piece) ||
                     !codec_->Encode(std::string_view(brk, brkLen), piece)) {
@@ -326,7 +343,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
             return w.flush();
         }
         for (int i = 0; i < count_; ++i)
-            if (!w.put(rec(i).text, rec(i).length, brk, brkLen)) return false;
+            if (!step(i) || !w.put(rec(i).text, rec(i).length, brk, brkLen)) return false;
         return w.flush();
     };
 
@@ -368,6 +385,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName) const {
     }
     if (!ok) {
         ::unlink(tmp.c_str());
+        if (cancelled) throw ESaveCancelled();
         throw writeError(err);
     }
     int dfd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,6 +3,8 @@
 #include "core/document/CaretMemory.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <QMainWindow>
 #include <QLocale>
 #include <QTime>
 
@@ -11,6 +13,7 @@
 #include "core/document/TemplateMarkers.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
+#include "gui/app/TLoadProgressBar.h"
 #include "gui/editor/TCodeEdit.h"
 
 namespace pelm {
@@ -80,7 +83,19 @@ void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std
     for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeLoad(fileName, setName);
     // A file that cannot be read raises before the buffer changes, so the
     // document, its name and its flag stay as they were.
-    editor_.Lines().LoadTextFile(FileNameBytes(fileName));
+    // A large file shows its progress and can be cancelled; a cancelled load
+    // leaves the document as it was.
+    if (QMainWindow* main = qobject_cast<QMainWindow*>(window_);
+        main && QFileInfo(fileName).size() >= TLoadProgressBar::ShownFromBytes) {
+        TLoadProgressBar progress(main, QStringLiteral("Загрузка файла: %p%"));
+        try {
+            editor_.Lines().LoadTextFile(FileNameBytes(fileName), [&](double f) { return progress.Report(f); });
+        } catch (const ELoadCancelled&) {
+            throw EAbort();
+        }
+    } else {
+        editor_.Lines().LoadTextFile(FileNameBytes(fileName));
+    }
     // The hooks set the read-only state the encoding needs; a binary file the
     // user chose not to edit stays read-only whatever they found.
     if (fileHooks_.empty()) editor_.SetReadOnly(false);
@@ -167,7 +182,7 @@ bool TDocumentSession::FileSave() {
     if (docFileName_ != NewDocumentName) {
         if (!ConfirmSaveOverFile()) return false;
         for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
-        editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));
+        saveLines();
         ModFlag(false);
         for (TDocumentFileHooks* hook : fileHooks_) hook->AfterSave();
         saved = true;
@@ -176,6 +191,23 @@ bool TDocumentSession::FileSave() {
     }
     if (const auto key = CursorKey(docFileName_)) settings_->IniWriteNumber("Filez", *key, editor_.SelOffset());
     return saved;
+}
+
+void TDocumentSession::saveLines() {
+    const TCodeEditStringList& lines = editor_.Lines();
+    QMainWindow* main = qobject_cast<QMainWindow*>(window_);
+    if (!main || TextShorterThan(lines, TLoadProgressBar::ShownFromBytes)) {
+        lines.SaveTextFile(FileNameBytes(docFileName_));
+        return;
+    }
+    // A large document shows the writing's progress; a cancelled save leaves
+    // the file as it was.
+    TLoadProgressBar progress(main, QStringLiteral("Сохранение файла: %p%"));
+    try {
+        lines.SaveTextFile(FileNameBytes(docFileName_), [&](double f) { return progress.Report(f); });
+    } catch (const ESaveCancelled&) {
+        throw EAbort();
+    }
 }
 
 void TDocumentSession::dlgSet(int filterIndex, const QString& defaultExt) {
@@ -198,8 +230,13 @@ bool TDocumentSession::FileSaveAs() {
     if (!chosen.isEmpty()) dlgSave_.fileName = chosen;
     dlgSaveClose();
     if (chosen.isEmpty()) return false;
-    docFileName_ = chosen;
-    editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));
+    const QString previous = std::exchange(docFileName_, chosen);
+    try {
+        saveLines();
+    } catch (const EAbort&) {
+        docFileName_ = previous;
+        throw;
+    }
     ModFlag(false);
     OnTitleChanged.Notify();
     recent_.InsertIfAbsent(FileNameBytes(docFileName_));

@@ -250,6 +250,19 @@ TEST(LoadProgress, CancelAfterDecodingKeepsTheEncoding) {
     EXPECT_EQ(l.Strings(49999), "\xF1\xF2\xF0\xEE\xEA\xE0 49999");
 }
 
+// A save stopped by its callback leaves the file it would have replaced.
+TEST(SaveProgress, CancelLeavesTheFileAsItWas) {
+    pelm::test::TempDir dir;
+    pelm::test::WriteFile(dir.file("f"), "old\n");
+    TCodeEditStringList l;
+    for (int i = 0; i < 200000; ++i) l.Add("x");
+    int calls = 0;
+    EXPECT_THROW(l.SaveTextFile(dir.file("f"), [&](double) { return ++calls < 2; }), ESaveCancelled);
+    EXPECT_EQ(pelm::test::ReadFile(dir.file("f")), "old\n");
+    l.SaveTextFile(dir.file("f"), [](double) { return true; });
+    EXPECT_EQ(pelm::test::ReadFile(dir.file("f")).size(), 200000u * 3);
+}
+
 // The line count taken before the split and the split itself agree on every
 // kind of break, wherever it falls; tab flags find every tab.
 TEST(LoadSplit, BreaksAndTabsAtEveryPlace) {
