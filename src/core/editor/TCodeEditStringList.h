@@ -153,10 +153,11 @@ public:
     // maxBytes of text were scanned; true when line last is done.
     bool EnsureLineStates(int last, size_t maxBytes = SIZE_MAX) const;
     // After an edit at line index: scans on from the mark until a line's new
-    // state equals its stored one, so that the rest is known again, or until
-    // about maxBytes were scanned. Returns the line where the states joined,
-    // Count-1 when they did not (the lines below may have changed), or index
-    // when the mark stands above index (nothing there was known).
+    // state equals its stored one, so that the rest is known again, or to the
+    // end, or until about maxBytes were scanned. Returns the line where the
+    // states joined, Count-1 when they did not (the lines below may have
+    // changed), or index when the mark stands above index (nothing there was
+    // known).
     int RescanStates(int index, size_t maxBytes);
 
     std::string ExpandedText(int i) const;

@@ -77,15 +77,15 @@ bool TCodeEditStringList::EnsureLineStates(int last, size_t maxBytes) const {
 
 int TCodeEditStringList::RescanStates(int index, size_t maxBytes) {
     if (index >= count_) return index;
-    // Above the mark nothing is known yet; with no stored states below the
-    // mark there is nothing they could join.
-    if (!scanner_ || statesValid_ < index || chainFrom_ >= chainTo_) return index;
+    // Above the mark nothing is known yet: the readers scan it when they need it.
+    if (!scanner_ || statesValid_ < index) return index;
+    // From the mark on: until a state joins the stored chain, or the end, or
+    // the budget. Lines added at the mark one by one are scanned as they come;
+    // a large block (a load) is scanned as far as the budget goes.
     size_t bytes = 0;
     while (statesValid_ < count_) {
         const int i = statesValid_;
         if (scanNextState(bytes)) return i;
-        // Nothing stored below to join: the lines after were never known.
-        if (chainFrom_ >= chainTo_) return i;
         if (bytes >= maxBytes) return count_ - 1;
     }
     return count_ - 1;
