@@ -299,7 +299,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
 
 void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress) const {
     bool cancelled = false;
-    // Every 64k lines: how far the writing got; false stops it.
+    // How far the writing got; false stops it.
     auto goOn = [&](int i) {
         if (progress(static_cast<double>(i) / count_)) return true;
         cancelled = true;
@@ -319,7 +319,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadP
         // With a progress callback, what was written so far goes to the disk at
         // each report, so that the closing fsync does not wait for all of it.
         auto step = [&](int i) {
-            if (!progress || (i & 0xFFFF) != 0 || i == 0) return true;
+            if (!progress || (i & 0x3FFF) != 0 || i == 0) return true;
             if (!w.flush()) return false;
             (void)::fdatasync(fd);
             return goOn(i);
