@@ -296,6 +296,15 @@ bool Encoder::Append(std::string_view text, std::string& out) const {
 
 size_t Encoder::FirstUnencodable(std::string_view text) const {
     if (identity_) return std::string_view::npos;
+    if (asciiSame_) {
+        // ASCII is always written: runs of it are skipped a word at a time, so
+        // that checking a whole large document before a save stays short.
+        for (size_t i = 0;; ++i) {
+            i += FirstNonAscii(text.substr(i));
+            if (i >= text.size()) return std::string_view::npos;
+            if (!valid_[static_cast<unsigned char>(text[i])]) return i;
+        }
+    }
     for (size_t i = 0; i < text.size(); ++i)
         if (!valid_[static_cast<unsigned char>(text[i])]) return i;
     return std::string_view::npos;
