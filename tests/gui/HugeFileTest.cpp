@@ -8,6 +8,7 @@
 // the file on disk), never on a time.
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/search/TCodeEditSearch.h"
+#include "gui/app/Commands.h"
 
 namespace pelm::test {
 namespace {
@@ -59,6 +61,39 @@ private:
 };
 
 class HugeFile : public MainWindowFixture {};
+
+// Opening a file of more than 20 MB shows the progress bar; Esc or the cancel
+// button stops the load, and the open document stays as it was.
+TEST_F(HugeFile, LoadCancelledByEscOrTheButtonKeepsTheDocument) {
+    const QString small = WriteFile(QStringLiteral("small.html"), "<p>old</p>\r\n");
+    QByteArray big;
+    big.reserve(22 << 20);
+    while (big.size() < (21 << 20)) big += "<p class=\"x\">a line of the big file</p>\n";
+    const QString bigFile = WriteFile(QStringLiteral("big.html"), big);
+    auto w = Start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->OpenFrom(small, true, ".html");
+    for (const bool byKey : {true, false}) {
+        QTimer::singleShot(0, w.get(), [&] {
+            if (byKey) {
+                QTest::keyClick(w->snEditor, Qt::Key_A);  // held back, not typed
+                QTest::keyClick(w->snEditor, Qt::Key_Escape);
+            } else if (auto* button = w->statusBar()->findChild<QPushButton*>(QStringLiteral("btnLoadCancel"))) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        EXPECT_THROW(w->OpenFrom(bigFile, true, ".html"), EAbort) << byKey;
+        EXPECT_EQ(Text(*w), QStringLiteral("<p>old</p>"));
+        EXPECT_EQ(w->DocFileName(), small);
+        EXPECT_FALSE(w->snEditor->Modified());
+        EXPECT_EQ(w->statusBar()->findChild<QProgressBar*>(QStringLiteral("barLoad")), nullptr);
+    }
+    // Not cancelled, the file opens.
+    w->OpenFrom(bigFile, true, ".html");
+    EXPECT_EQ(w->DocFileName(), bigFile);
+    EXPECT_EQ(w->snEditor->Lines().Strings(0), "<p class=\"x\">a line of the big file</p>");
+}
 
 TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     const QByteArray source = qgetenv("PELM_BIG_HTML");
