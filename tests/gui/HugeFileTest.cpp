@@ -165,6 +165,15 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     EXPECT_EQ(model.CaretPos().Line, lines);
 
     meter.Begin();
+    model.SetWordWrap(true);
+    meter.End("turning word wrap on (the map is built)");
+    meter.Begin();
+    model.SetCaretPos({1, 1});
+    QTest::keyClicks(w->snEditor, "wrapped typing at the top of the file, long enough to need another row or two");
+    meter.End("typing 77 characters with word wrap on");
+    model.SetWordWrap(false);
+
+    meter.Begin();
     bool saveBarSeen = false;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (w->statusBar()->findChild<QProgressBar*>(QStringLiteral("barLoad"))) saveBarSeen = true;
@@ -175,7 +184,7 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     meter.End("save (pumped by the progress bar)");
     EXPECT_TRUE(saveBarSeen);
     EXPECT_FALSE(model.Modified());
-    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(4) * in.size() + 21 + 4 + 25);
+    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(4) * in.size() + 21 + 4 + 25 + 77);
 }
 
 }  // namespace
