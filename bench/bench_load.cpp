@@ -77,7 +77,10 @@ void Load(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.counters["lines"] = lines;
     // Memory held by the loaded buffer beyond the file's own bytes, per line.
-    double beyond = static_cast<double>(heapLoaded - heapBefore) - static_cast<double>(size);
+    // A large text block is mapped outside the heap; then the heap holds only
+    // what lies beyond the text.
+    double held = static_cast<double>(heapLoaded - heapBefore);
+    double beyond = held >= static_cast<double>(size) ? held - static_cast<double>(size) : held;
     state.counters["bytes_per_line_beyond_text"] = lines ? beyond / lines : 0;
 }
 
@@ -97,6 +100,22 @@ void LoadIntoEditor(benchmark::State& state, const std::string& path, bool highl
     pelm::TCustomCodeEdit editor;
     if (highlight) editor.SetHighlighter(&html);
     for (auto _ : state) editor.Lines().LoadTextFile(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
+    editor.SetHighlighter(nullptr);
+}
+
+// Open to the first screen as the program does it: load with the HTML
+// highlighter attached, then the states of the first 60 lines (what the first
+// paint reads); with full, the states of every line, as the eager scan did.
+void OpenToFirstScreen(benchmark::State& state, const std::string& path, bool full) {
+    pelm::THTMLHighlighter html;
+    pelm::TCustomCodeEdit editor;
+    editor.SetHighlighter(&html);
+    for (auto _ : state) {
+        editor.Lines().LoadTextFile(path);
+        const int last = full ? editor.Lines().Count() - 1 : 59;
+        benchmark::DoNotOptimize(editor.Lines().LineState(last));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileSize(path)));
     editor.SetHighlighter(nullptr);
 }
@@ -152,6 +171,8 @@ BENCHMARK_CAPTURE(Detect, big_html_1251, BigHtml1251())->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(LoadWithCodec, big_html_1251, BigHtml1251())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadIntoEditor, big_html_plain, BigHtml(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadIntoEditor, big_html_with_html_highlighter, BigHtml(), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, big_html_lazy_states, BigHtml(), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, big_html_all_states, BigHtml(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RawRead, big_html_read, BigHtml(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RawRead, big_html_read_and_count_lines, BigHtml(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, big_html, BigHtml())->Unit(benchmark::kMillisecond);

@@ -50,10 +50,22 @@ bool TCodeEditHighlighterAdapter::InCommentOrString(const TCodeEditStringList& l
 }
 
 int TCodeEditHighlighterAdapter::RescanFrom(TCodeEditStringList& lines, int index) {
+    if (lines.StateScanner() == this) return lines.RescanStates(index, RescanBudgetBytes);
     return pelm::RescanFrom(lines, hl_, index);
 }
 
-void TCodeEditHighlighterAdapter::FullRescan(TCodeEditStringList& lines) { pelm::FullRescan(lines, hl_); }
+void TCodeEditHighlighterAdapter::FullRescan(TCodeEditStringList& lines) {
+    BatchGuard batch(lines);
+    lines.SetStateScanner(this);
+}
+
+int32_t TCodeEditHighlighterAdapter::ScanLineState(std::string_view text, int index, int32_t before) {
+    if (index > 0) hl_.SetState(static_cast<uint32_t>(before));
+    else hl_.ResetState();
+    hl_.StartLine(text, index);
+    hl_.ScanToLineEnd();
+    return static_cast<int32_t>(hl_.GetState());
+}
 
 void TCodeEditHighlighterAdapter::Subscribe(std::function<void()> onChange) {
     if (onChange) hl_.Subscribe(this, std::move(onChange));

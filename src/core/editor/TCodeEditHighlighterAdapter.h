@@ -5,6 +5,12 @@
 // RescanFrom on a changed line or after deleted lines, RescanInserted after
 // inserted lines, FullRescan when a highlighter is attached or reports a change
 // of its attributes.
+//
+// Attached to an editor's buffer the adapter is the buffer's state scanner:
+// FullRescan only forgets the states (they are scanned as readers need them),
+// and RescanFrom scans on from an edit until the states join the stored ones
+// again, within a budget; a buffer scanned by someone else gets the eager
+// rescans below.
 #include <vector>
 
 #include "core/editor/TCodeEditStringList.h"
@@ -14,7 +20,7 @@
 
 namespace pelm {
 
-class TCodeEditHighlighterAdapter : public TCodeEditHighlighterLink {
+class TCodeEditHighlighterAdapter : public TCodeEditHighlighterLink, public TLineStateScanner {
 public:
     explicit TCodeEditHighlighterAdapter(TCustomHighlighter& hl) : hl_(hl) {}
     ~TCodeEditHighlighterAdapter() override { hl_.Unsubscribe(this); }
@@ -28,6 +34,11 @@ public:
     int RescanFrom(TCodeEditStringList& lines, int index) override;
     void FullRescan(TCodeEditStringList& lines) override;
     void Subscribe(std::function<void()> onChange) override;
+    int32_t ScanLineState(std::string_view text, int index, int32_t before) override;
+
+    // How much text one edit's rescan scans at most before it leaves the rest
+    // to the readers (painting scans what it shows).
+    static constexpr size_t RescanBudgetBytes = size_t{1} << 20;
 
 private:
     TCustomHighlighter& hl_;

@@ -6,18 +6,28 @@
 //
 // Storage: a loaded file stays in memory as the one block it was read into, and
 // each line record points into it; a line changed later owns a block of its own.
-// A record is 20 bytes plus one byte of flags, so a million short lines cost
-// about 21 MB beyond their text.
+// A record is 16 bytes plus one byte of flags, so a million short lines cost
+// about 17 MB beyond their text.
+//
+// End states are computed on demand when a scanner is attached: the states of
+// lines [0, StatesValidTo) are those a full scan from the first line gives;
+// LineState(i) scans up to line i first, so every reader sees exact states.
+// An edit lowers the mark instead of rescanning to the end; the stored states
+// below the mark stay as a chain a later scan may join again (see
+// TCodeEditStringListStates.cpp).
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "core/editor/TTextFileCodec.h"
+#include "core/editor/TextBlock.h"
 #include "core/platform/Errors.h"
 #include "core/platform/ListenerList.h"
 
@@ -32,6 +42,31 @@ enum TLineBreakFormat : uint8_t { lbCrLf = 0, lbLf = 1, lbCr = 2 };
 
 // Marks a line that the highlighter has never scanned.
 constexpr int32_t NoLineState = -1;
+
+// A load stopped by its progress callback; the buffer is as it was before.
+class ELoadCancelled : public EError {
+public:
+    ELoadCancelled() : EError("Loading cancelled") {}
+};
+
+// A save stopped by its progress callback; the file is as it was before.
+class ESaveCancelled : public EError {
+public:
+    ESaveCancelled() : EError("Saving cancelled") {}
+};
+
+// Told how far a load or a save has got (0..1); returns false to cancel it.
+// Called from the working thread between slices of a few megabytes.
+using TLoadProgress = std::function<bool(double fraction)>;
+
+// Computes one line's end state from the state at the end of the line before
+// (the highlighter's scan of that line).
+class TLineStateScanner {
+public:
+    virtual ~TLineStateScanner() = default;
+    // index 0 starts from the highlighter's initial state and ignores before.
+    virtual int32_t ScanLineState(std::string_view text, int index, int32_t before) = 0;
+};
 
 class TCodeEditStringList {
 public:
@@ -85,11 +120,15 @@ public:
     void EndBatch();
     int UpdateCount() const { return updateCount_; }
 
-    void LoadTextFile(const std::string& fileName);
+    // Reads and splits the file; with progress, reports how far it got and stops
+    // with ELoadCancelled (leaving the buffer untouched) when it returns false.
+    // The lines are announced by one OnLinesInserted(0, Count).
+    void LoadTextFile(const std::string& fileName, const TLoadProgress& progress = {});
     // Writes the lines through SafeWriteFile (core/platform/SafeWrite.h): the
-    // file the user had survives any failure. Tests fail its steps through
-    // SetFileSystem.
-    void SaveTextFile(const std::string& fileName) const;
+    // file the user had survives any failure; tests fail its steps through
+    // SetFileSystem. With progress, reports how far the writing got and stops
+    // with ESaveCancelled (the file untouched) when it returns false.
+    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
     void SetFileCodec(TTextFileCodec* codec) { codec_ = codec; }
@@ -98,8 +137,30 @@ public:
     void InsertEmptyLines(int index, int numLines);
     void RemoveLines(int index, int numLines);
 
+    // The end state of line i; with a scanner attached, lines up to i are
+    // scanned first when their states are not known yet.
     int32_t LineState(int i) const;
     void SetLineState(int i, int32_t value);
+    // The stored value, scanned or not (tests and diagnostics).
+    int32_t StoredLineState(int i) const;
+
+    // Lazy states. Attaching a scanner (or attaching one again) forgets every
+    // state; nullptr returns to states set by hand only.
+    void SetStateScanner(TLineStateScanner* scanner);
+    TLineStateScanner* StateScanner() const { return scanner_; }
+    // Lines [0, StatesValidTo) hold exact states (Count without a scanner).
+    int StatesValidTo() const { return scanner_ ? statesValid_ : count_; }
+    bool StatesComplete() const { return StatesValidTo() >= count_; }
+    // Scans until line last holds its exact state, stopping early once about
+    // maxBytes of text were scanned; true when line last is done.
+    bool EnsureLineStates(int last, size_t maxBytes = SIZE_MAX) const;
+    // After an edit at line index: scans on from the mark until a line's new
+    // state equals its stored one, so that the rest is known again, or to the
+    // end, or until about maxBytes were scanned. Returns the line where the
+    // states joined, Count-1 when they did not (the lines below may have
+    // changed), or index when the mark stands above index (nothing there was
+    // known).
+    int RescanStates(int index, size_t maxBytes);
 
     std::string ExpandedText(int i) const;
     // The expanded text without a copy when the line has no tabs; otherwise the
@@ -131,10 +192,9 @@ private:
         const char* text;
         uint32_t length;
         int32_t endState;
-        int32_t expandedLength;
     };
 #pragma pack(pop)
-    static_assert(sizeof(Rec) == 20);
+    static_assert(sizeof(Rec) == 16);
     enum : uint8_t { OwnsText = 8 };
 
     // Records live in one array with a gap of free records at gapStart_, so that
@@ -153,7 +213,14 @@ private:
     void insertRecords(int index, int n);
     void clearAll();
     void computeExpansion(int i) const;
+    int tabbedWidth(int i) const;
     void notifyInserted(int index, int n) { OnLinesInserted.Notify(index, n); }
+    // The state marks follow each edit (TCodeEditStringListStates.cpp).
+    void statesPut(int i);
+    void statesInserted(int i, int n);
+    void statesDeleted(int i, int n);
+    void statesReset() { statesValid_ = chainFrom_ = chainTo_ = 0; }
+    bool scanNextState(size_t& bytes) const;
 
     Rec* recs_ = nullptr;
     uint8_t* flags_ = nullptr;
@@ -167,8 +234,25 @@ private:
     int tabWidth_ = 8;
     int updateCount_ = 0;
     TTextFileCodec* codec_ = nullptr;
-    // Blocks of text that several lines point into (a loaded file, an appended list).
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // Blocks of text that several lines point into (a loaded file, an appended
+    // list, a file decoded into a string of its own).
+    std::vector<TextBlock> blocks_;
+    std::vector<std::string> stringBlocks_;
+    // The width of the last line with tabs measured: lines with tabs are
+    // measured on demand, tab-free ones are as wide as they are long.
+    mutable int widthLine_ = -1;
+    mutable int widthValue_ = 0;
+    mutable uint64_t widthEdit_ = 0;
+    uint64_t editCount_ = 0;  // bumped by every change of text or tab width
+
+    TLineStateScanner* scanner_ = nullptr;
+    // [0, statesValid_) exact. The stored states of (chainFrom_, chainTo_) each
+    // follow from the stored state before them, so when the scan of a line in
+    // [chainFrom_, chainTo_) gives its stored state again, every state up to
+    // chainTo_ is exact. Always statesValid_ <= chainFrom_ <= chainTo_.
+    mutable int statesValid_ = 0;
+    mutable int chainFrom_ = 0;
+    mutable int chainTo_ = 0;
 };
 
 // Exclusive update bracket over a buffer.

@@ -30,6 +30,7 @@ TCustomCodeEdit::TCustomCodeEdit() : wrap_(nullptr) {
 
 TCustomCodeEdit::~TCustomCodeEdit() {
     if (highlighter_) highlighter_->Subscribe(nullptr);
+    lines_.SetStateScanner(nullptr);
     lines_.OnLinesChanging.Unsubscribe(lineListeners_[0]);
     lines_.OnLinesChanged.Unsubscribe(lineListeners_[1]);
     lines_.OnLinesCleared.Unsubscribe(lineListeners_[2]);
@@ -248,6 +249,8 @@ void TCustomCodeEdit::SetHighlighter(TCustomHighlighter* hl) {
 void TCustomCodeEdit::SetHighlighterLink(TCodeEditHighlighterLink* link) {
     if (highlighter_ == link) return;
     if (highlighter_) highlighter_->Subscribe(nullptr);
+    // The states the old highlighter scanned stay stored but nobody scans on.
+    lines_.SetStateScanner(nullptr);
     if (adapter_ && adapter_.get() != link) adapter_.reset();
     highlighter_ = link;
     auto refresh = [this] {

@@ -70,19 +70,40 @@ int LineOfOffset(std::string_view text, size_t offset) {
     return line;
 }
 
-Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e) {
-    Decoded d;
-    d.hadBom = dropBom(bytes, e);
+namespace {
+
+// Where decoded text goes: a string of its own, or the front of the very
+// buffer being decoded (see DecodeTo1251InPlace).
+struct StringOut {
+    std::string& text;
+    void push_back(char c) { text.push_back(c); }
+    void append(const char* p, size_t n) { text.append(p, n); }
+    size_t size() const { return text.size(); }
+};
+
+struct InPlaceOut {
+    char* base;
+    size_t n = 0;
+    void push_back(char c) { base[n++] = c; }
+    void append(const char* p, size_t k) {
+        if (p != base + n) std::memmove(base + n, p, k);
+        n += k;
+    }
+    size_t size() const { return n; }
+};
+
+template <class Out>
+void decodeInto(std::string_view bytes, const TextEncoding& e, Out& out, std::optional<DecodeProblem>& problem,
+                size_t& problemAt) {
     if (e.name == "CP1251") {
-        d.text.assign(bytes);
-        return d;
+        out.append(bytes.data(), bytes.size());
+        return;
     }
     const Table1251& t = table();
-    size_t problemAt = std::string::npos;
     auto note = [&](DecodeProblem p) {
-        if (d.problem) return;
-        d.problem = std::move(p);
-        problemAt = d.text.size();
+        if (problem) return;
+        problem = std::move(p);
+        problemAt = out.size();
     };
     Iconv cd("UTF-32LE", e.name);
     const bool utf16 = IsUtf16(e);
@@ -92,37 +113,36 @@ Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e) {
         size_t inLeft = run.size();
         char32_t buf[1024];
         while (inLeft > 0) {
-            char* out = reinterpret_cast<char*>(buf);
+            char* o = reinterpret_cast<char*>(buf);
             size_t outLeft = sizeof buf;
-            const bool ok = cd.Convert(in, inLeft, out, outLeft);
+            const bool ok = cd.Convert(in, inLeft, o, outLeft);
             const int err = errno;
             const size_t got = (sizeof buf - outLeft) / sizeof(char32_t);
             for (size_t i = 0; i < got; ++i) {
                 const char32_t cp = buf[i];
                 if (cp < 0x80) {
-                    d.text.push_back(static_cast<char>(cp));
+                    out.push_back(static_cast<char>(cp));
                     continue;
                 }
                 auto it = t.fromUnicode.find(cp);
                 if (it == t.fromUnicode.end()) {
                     note({0, false, cp, {}});
-                    d.text.push_back('?');
+                    out.push_back('?');
                 } else {
-                    d.text.push_back(static_cast<char>(it->second));
+                    out.push_back(static_cast<char>(it->second));
                 }
             }
             if (!ok && err != E2BIG) {
                 // Bytes that are not text here: one unit is reported and skipped.
                 const size_t unit = std::min<size_t>(utf16 ? 2 : 1, inLeft);
                 note({0, true, 0, std::string(in, unit)});
-                d.text.push_back('?');
+                out.push_back('?');
                 in += unit;
                 inLeft -= unit;
                 cd.Reset();
             }
         }
     };
-    d.text.reserve(bytes.size());
     if (AsciiRunsSafe(e)) {
         // ASCII runs are copied; only the runs of other bytes go through iconv.
         const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -130,7 +150,7 @@ Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e) {
         const size_t n = bytes.size();
         while (i < n) {
             size_t j = i + FirstNonAscii(bytes.substr(i));
-            d.text.append(bytes.data() + i, j - i);
+            out.append(bytes.data() + i, j - i);
             if (j >= n) break;
             size_t k = j;
             while (k < n && !isAscii(p[k])) ++k;
@@ -140,7 +160,37 @@ Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e) {
     } else {
         convertRun(bytes);
     }
+}
+
+}  // namespace
+
+Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e) {
+    Decoded d;
+    d.hadBom = dropBom(bytes, e);
+    d.text.reserve(bytes.size());
+    StringOut out{d.text};
+    size_t problemAt = std::string::npos;
+    decodeInto(bytes, e, out, d.problem, problemAt);
     if (d.problem) d.problem->line = LineOfOffset(d.text, problemAt);
+    return d;
+}
+
+bool DecodesInPlace(const TextEncoding& e) {
+    // One byte or more of the file for every character of text: the text
+    // written so far never reaches the bytes not read yet.
+    return IsUtf8(e) || IsUtf16(e) || e.name == "CP1251" || e.name == "KOI8-R" || e.name == "CP866" ||
+           e.name == "ISO-8859-5" || e.name == "ASCII";
+}
+
+DecodedInPlace DecodeTo1251InPlace(char* data, size_t size, const TextEncoding& e) {
+    DecodedInPlace d;
+    std::string_view bytes(data, size);
+    d.hadBom = dropBom(bytes, e);
+    InPlaceOut out{data};
+    size_t problemAt = std::string::npos;
+    decodeInto(bytes, e, out, d.problem, problemAt);
+    d.size = out.size();
+    if (d.problem) d.problem->line = LineOfOffset(std::string_view(data, d.size), problemAt);
     return d;
 }
 
@@ -246,6 +296,15 @@ bool Encoder::Append(std::string_view text, std::string& out) const {
 
 size_t Encoder::FirstUnencodable(std::string_view text) const {
     if (identity_) return std::string_view::npos;
+    if (asciiSame_) {
+        // ASCII is always written: runs of it are skipped a word at a time, so
+        // that checking a whole large document before a save stays short.
+        for (size_t i = 0;; ++i) {
+            i += FirstNonAscii(text.substr(i));
+            if (i >= text.size()) return std::string_view::npos;
+            if (!valid_[static_cast<unsigned char>(text[i])]) return i;
+        }
+    }
     for (size_t i = 0; i < text.size(); ++i)
         if (!valid_[static_cast<unsigned char>(text[i])]) return i;
     return std::string_view::npos;

@@ -30,6 +30,15 @@ struct Decoded {
 // The file's bytes as 1251 text. A byte-order mark of a UTF encoding at the
 // start is dropped (hadBom). Windows-1251 itself is returned as it is.
 Decoded DecodeTo1251(std::string_view bytes, const TextEncoding& e);
+// The same written over the bytes themselves, for the encodings where that is
+// safe (DecodesInPlace): the text fills the first size bytes of data.
+struct DecodedInPlace {
+    size_t size = 0;
+    std::optional<DecodeProblem> problem;
+    bool hadBom = false;
+};
+bool DecodesInPlace(const TextEncoding& e);
+DecodedInPlace DecodeTo1251InPlace(char* data, size_t size, const TextEncoding& e);
 // The bytes convert without error in the encoding (whether or not every
 // character has a 1251 byte).
 bool IsValidIn(std::string_view bytes, const TextEncoding& e);

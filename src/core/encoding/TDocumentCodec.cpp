@@ -19,7 +19,9 @@ bool rememberedFits(std::string_view file, const TextEncoding& e) {
 
 }  // namespace
 
-TDocumentCodec::TDocumentCodec() : encoder_(Windows1251()) { report_.encoding = Windows1251(); }
+TDocumentCodec::TDocumentCodec() : encoder_(Windows1251()), encodingBefore_(Windows1251()) {
+    report_.encoding = Windows1251();
+}
 
 void TDocumentCodec::SetEncoding(const TextEncoding& e) {
     if (e == encoder_.Encoding()) return;
@@ -38,7 +40,14 @@ std::optional<EncodeProblem> TDocumentCodec::FindUnencodable(const TCodeEditStri
     return std::nullopt;
 }
 
-bool TDocumentCodec::Decode(std::string_view file, std::string& text) {
+void TDocumentCodec::LoadAbandoned() {
+    report_ = reportBefore_;
+    SetEncoding(encodingBefore_);
+}
+
+bool TDocumentCodec::detect(std::string_view file) {
+    reportBefore_ = report_;
+    encodingBefore_ = encoder_.Encoding();
     const LoadPlan plan = std::exchange(plan_, LoadPlan{});
     Detection found;
     if (plan.forced) {
@@ -52,15 +61,39 @@ bool TDocumentCodec::Decode(std::string_view file, std::string& text) {
     // The 1251 fast path: the bytes are the text already.
     if (found.encoding.name == "CP1251" || (found.ascii && AsciiRunsSafe(found.encoding))) {
         SetEncoding(found.encoding);
-        return false;
+        return true;
     }
-    Decoded d = DecodeTo1251(file, found.encoding);
-    if (d.hadBom && IsUtf8(found.encoding)) report_.encoding.bom = true;
-    if (IsUtf16(found.encoding)) report_.encoding.bom = d.hadBom || found.encoding.bom;
-    report_.problem = std::move(d.problem);
+    return false;
+}
+
+void TDocumentCodec::noteDecoded(bool hadBom, std::optional<DecodeProblem> problem) {
+    const TextEncoding& found = report_.encoding;
+    if (hadBom && IsUtf8(found)) report_.encoding.bom = true;
+    if (IsUtf16(found)) report_.encoding.bom = hadBom || found.bom;
+    report_.problem = std::move(problem);
     SetEncoding(report_.encoding);
+}
+
+bool TDocumentCodec::Decode(std::string_view file, std::string& text) {
+    if (detect(file)) return false;
+    Decoded d = DecodeTo1251(file, report_.encoding);
+    noteDecoded(d.hadBom, std::move(d.problem));
     text = std::move(d.text);
     return true;
+}
+
+TTextFileCodec::DecodeWay TDocumentCodec::DecodeBuffer(char* data, size_t& size, std::string& text) {
+    if (detect(std::string_view(data, size))) return DecodeWay::AsIs;
+    if (!DecodesInPlace(report_.encoding)) {
+        Decoded d = DecodeTo1251(std::string_view(data, size), report_.encoding);
+        noteDecoded(d.hadBom, std::move(d.problem));
+        text = std::move(d.text);
+        return DecodeWay::Copied;
+    }
+    DecodedInPlace d = DecodeTo1251InPlace(data, size, report_.encoding);
+    noteDecoded(d.hadBom, std::move(d.problem));
+    size = d.size;
+    return DecodeWay::InPlace;
 }
 
 }  // namespace pelm::encoding

@@ -50,13 +50,23 @@ public:
     std::optional<EncodeProblem> FindUnencodable(const TCodeEditStringList& lines) const;
 
     bool Decode(std::string_view file, std::string& text) override;
+    DecodeWay DecodeBuffer(char* data, size_t& size, std::string& text) override;
+    void LoadAbandoned() override;
     bool Identity() const override { return encoder_.Identity(); }
     std::string_view Prefix() const override { return encoder_.Bom(); }
     bool Encode(std::string_view text, std::string& bytes) const override { return encoder_.Append(text, bytes); }
 
 private:
+    // Detects the encoding of the bytes and records it; true when the bytes
+    // are the text already.
+    bool detect(std::string_view file);
+    void noteDecoded(bool hadBom, std::optional<DecodeProblem> problem);
+
     LoadPlan plan_;
     LoadReport report_;
+    // What the last decode replaced, for LoadAbandoned.
+    LoadReport reportBefore_;
+    TextEncoding encodingBefore_;
     Encoder encoder_;
 };
 

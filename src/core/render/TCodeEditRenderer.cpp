@@ -65,7 +65,7 @@ void TCodeEditRenderer::layoutLine(const TCustomCodeEdit& editor, int line, int 
     layout_.Map(text, editor.TabWidth(), lines.ExpandedWidth(line - 1), firstCell, endCell);
 
     const THighlighterAttributes* whitespace = nullptr;
-    if (highlighter_) {
+    if (highlighter_ && line <= highlightedUpTo_) {
         if (layout_.FirstByte() < layout_.EndByte()) {
             const uint32_t startState = line == 1 ? 0 : static_cast<uint32_t>(lines.LineState(line - 2));
             if (len >= LongLineBytes) {
@@ -75,8 +75,8 @@ void TCodeEditRenderer::layoutLine(const TCustomCodeEdit& editor, int line, int 
                 layout_.ScanTokens(*highlighter_, text, line - 1, startState);
             }
         }
-        whitespace = highlighter_->RoleAttribute(hrWhitespace);
     }
+    if (highlighter_) whitespace = highlighter_->RoleAttribute(hrWhitespace);
     const auto [s0, s1] = SelectedCells(editor, line, layout_.LineCells());
     layout_.SetSelection(s0, s1);
     layout_.SetLineLook(line == editor.CaretPos().Line, whitespace);

@@ -34,6 +34,10 @@ public:
     void ForgetLines(int firstLine, int lastLine);
     // The highlighter's attributes changed: every kept token is dropped.
     void ForgetTokens() { longLine_.line = 0; }
+    // Lines (1-based) after this one are drawn without highlighting: the view
+    // sets it when scanning the states down to the rows in view would take too
+    // long, and repaints once the scan in idle time got there.
+    void SetHighlightedUpTo(int line) { highlightedUpTo_ = line; }
 
     // Draws the display rows firstRow..lastRow (1-based, rows of the whole
     // text) of the editor in a view viewWidth pixels wide: for each row the
@@ -56,6 +60,7 @@ public:
     static std::pair<int, int> SelectedCells(const TCustomCodeEdit& editor, int line, int lineCells);
 
 private:
+    int highlightedUpTo_ = INT_MAX;
     // Lays out the cells [firstCell, endCell) of a line with its tokens,
     // selection and looks.
     void layoutLine(const TCustomCodeEdit& editor, int line, int firstCell, int endCell);

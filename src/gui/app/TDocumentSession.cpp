@@ -3,6 +3,8 @@
 #include "core/document/CaretMemory.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <QMainWindow>
 #include <QLocale>
 #include <QTime>
 
@@ -11,6 +13,7 @@
 #include "core/document/TemplateMarkers.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
+#include "gui/app/TLoadProgressBar.h"
 #include "gui/editor/TCodeEdit.h"
 
 namespace pelm {
@@ -58,6 +61,14 @@ private:
     TCustomCodeEdit& editor_;
 };
 
+// Whether the text (lines joined by CR LF) is shorter than n characters,
+// without joining it.
+bool TextShorterThan(const TCodeEditStringList& lines, size_t n) {
+    size_t length = 0;
+    for (int i = 0; i < lines.Count() && length < n; ++i) length += lines.Line(i).size() + (i > 0 ? 2 : 0);
+    return length < n;
+}
+
 }  // namespace
 
 TDocumentSession::TDocumentSession(QWidget* window, TCodeEdit& editor, Prompts& prompts, TRecentFiles& recent,
@@ -72,7 +83,19 @@ void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std
     for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeLoad(fileName, setName);
     // A file that cannot be read raises before the buffer changes, so the
     // document, its name and its flag stay as they were.
-    editor_.Lines().LoadTextFile(FileNameBytes(fileName));
+    // A large file shows its progress and can be cancelled; a cancelled load
+    // leaves the document as it was.
+    if (QMainWindow* main = qobject_cast<QMainWindow*>(window_);
+        main && QFileInfo(fileName).size() >= TLoadProgressBar::ShownFromBytes) {
+        TLoadProgressBar progress(main, QStringLiteral("Загрузка файла: %p%"));
+        try {
+            editor_.Lines().LoadTextFile(FileNameBytes(fileName), [&](double f) { return progress.Report(f); });
+        } catch (const ELoadCancelled&) {
+            throw EAbort();
+        }
+    } else {
+        editor_.Lines().LoadTextFile(FileNameBytes(fileName));
+    }
     // The hooks set the read-only state the encoding needs; a binary file the
     // user chose not to edit stays read-only whatever they found.
     if (fileHooks_.empty()) editor_.SetReadOnly(false);
@@ -93,7 +116,7 @@ void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std
 
 void TDocumentSession::FindTemplates() {
     TCustomCodeEdit& editor = editor_.Model();
-    if (editor.Lines().Text().size() < 4) return;
+    if (TextShorterThan(editor.Lines(), 4)) return;
     const auto key = CursorKey(docFileName_);
     editor.SetSelOffset(key ? settings_->IniReadNumber("Filez", *key, 0) : 0);
     if (docFileName_ != NewDocumentName) return;
@@ -165,7 +188,7 @@ bool TDocumentSession::FileSave() {
     if (docFileName_ != NewDocumentName && over == TDocumentFileHooks::SaveOver::Write) {
         if (!ConfirmSaveOverFile()) return false;
         for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
-        editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));
+        saveLines();
         ModFlag(false);
         for (TDocumentFileHooks* hook : fileHooks_) hook->AfterSave();
         saved = true;
@@ -174,6 +197,23 @@ bool TDocumentSession::FileSave() {
     }
     if (const auto key = CursorKey(docFileName_)) settings_->IniWriteNumber("Filez", *key, editor_.SelOffset());
     return saved;
+}
+
+void TDocumentSession::saveLines() {
+    const TCodeEditStringList& lines = editor_.Lines();
+    QMainWindow* main = qobject_cast<QMainWindow*>(window_);
+    if (!main || TextShorterThan(lines, TLoadProgressBar::ShownFromBytes)) {
+        lines.SaveTextFile(FileNameBytes(docFileName_));
+        return;
+    }
+    // A large document shows the writing's progress; a cancelled save leaves
+    // the file as it was.
+    TLoadProgressBar progress(main, QStringLiteral("Сохранение файла: %p%"));
+    try {
+        lines.SaveTextFile(FileNameBytes(docFileName_), [&](double f) { return progress.Report(f); });
+    } catch (const ESaveCancelled&) {
+        throw EAbort();
+    }
 }
 
 void TDocumentSession::dlgSet(int filterIndex, const QString& defaultExt) {
@@ -196,8 +236,13 @@ bool TDocumentSession::FileSaveAs() {
     if (!chosen.isEmpty()) dlgSave_.fileName = chosen;
     dlgSaveClose();
     if (chosen.isEmpty()) return false;
-    docFileName_ = chosen;
-    editor_.Lines().SaveTextFile(FileNameBytes(docFileName_));
+    const QString previous = std::exchange(docFileName_, chosen);
+    try {
+        saveLines();
+    } catch (const EAbort&) {
+        docFileName_ = previous;
+        throw;
+    }
     ModFlag(false);
     OnTitleChanged.Notify();
     recent_.InsertIfAbsent(FileNameBytes(docFileName_));

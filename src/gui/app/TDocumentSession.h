@@ -127,6 +127,10 @@ public:
     TListenerList<DocumentKind> OnKindChanged;
 
 private:
+    // Writes the lines to DocFileName, with the progress bar for a large
+    // document; EAbort when the user cancelled.
+    void saveLines();
+
     QWidget* window_;
     TCodeEdit& editor_;
     Prompts& prompts_;

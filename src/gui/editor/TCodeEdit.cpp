@@ -100,6 +100,10 @@ TCodeEdit::TCodeEdit(QWidget* parent) : QAbstractScrollArea(parent), model_(std:
     scrollHint_->setAutoFillBackground(true);
     scrollHint_->hide();
 
+    stateScan_.setSingleShot(true);
+    stateScan_.setInterval(0);
+    connect(&stateScan_, &QTimer::timeout, this, &TCodeEdit::scanStatesSlice);
+
     autoScroll_.setInterval(100);
     connect(&autoScroll_, &QTimer::timeout, this, &TCodeEdit::autoScrollTick);
     connect(&caretBlink_, &QTimer::timeout, this, [this] {

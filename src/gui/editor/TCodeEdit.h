@@ -214,6 +214,13 @@ private:
     QTimer autoScroll_;
     QTimer caretBlink_;
     bool caretShown_ = true;      // the blinking caret's current phase
+    // End states are scanned as painting needs them; beyond the rows in view
+    // they are scanned in idle time, a few milliseconds at a time. A paint
+    // that would have to scan too far draws the rows below the scanned part
+    // plain, and the idle scan repaints them when it reaches them.
+    void scanStatesSlice();
+    QTimer stateScan_;
+    int plainFromLine_ = 0;       // first line drawn plain by the last paint (0: none)
     QString preedit_;             // the input method's uncommitted text
 };
 

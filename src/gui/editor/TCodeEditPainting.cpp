@@ -1,10 +1,12 @@
 // The editor widget's painting: the gutter of the visible rows, then their
 // text through the core's renderer on a QPainter canvas, the gutter separator,
 // the right edge and the caret.
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVariant>
 #include <algorithm>
+#include <climits>
 
 #include "gui/editor/EditorGlyphs.h"
 #include "gui/editor/TCodeEdit.h"
@@ -12,6 +14,11 @@
 namespace pelm {
 
 namespace {
+
+// A paint scans at most this much text for the states of the rows in view
+// (some tens of milliseconds); an idle slice runs this long.
+constexpr size_t PaintScanBytes = size_t{12} << 20;
+constexpr int IdleScanMs = 4;
 
 constexpr int BookmarkLeftMargin = 2;
 constexpr int BookmarkXoffset = 12;
@@ -34,7 +41,17 @@ void TCodeEdit::paintEvent(QPaintEvent* event) {
         recorder_->SetTarget(&screen);
         canvas = recorder_;
     }
+    // The states the rows in view start from, as far as a short scan gets.
+    const TCodeEditStringList& lines = model_->Lines();
+    const int lastLine = std::min(lines.Count(), model_->LineOfRow(lastRow));
+    if (highlighter_ && !lines.EnsureLineStates(lastLine - 2, PaintScanBytes)) {
+        plainFromLine_ = lines.StatesValidTo() + 2;
+        renderer_.SetHighlightedUpTo(plainFromLine_ - 1);
+    } else {
+        renderer_.SetHighlightedUpTo(INT_MAX);
+    }
     renderer_.PaintRows(*canvas, *model_, style_, firstRow, lastRow, viewport()->width());
+    if (highlighter_ && !lines.StatesComplete() && !stateScan_.isActive()) stateScan_.start();
 
     // The gutter's separator runs over the whole height.
     const int gs = model_->GutterSpan();
@@ -53,6 +70,20 @@ void TCodeEdit::paintEvent(QPaintEvent* event) {
     if (recorder_) recorder_->SetTarget(nullptr);
     paintPreedit(p);
     paintCaret(p);
+}
+
+void TCodeEdit::scanStatesSlice() {
+    const TCodeEditStringList& lines = model_->Lines();
+    if (!highlighter_ || lines.StatesComplete()) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!lines.EnsureLineStates(lines.Count() - 1, size_t{64} << 10) && clock.elapsed() < IdleScanMs) {
+    }
+    if (plainFromLine_ > 0 && lines.StatesValidTo() + 2 > plainFromLine_) {
+        plainFromLine_ = 0;
+        viewport()->update();
+    }
+    if (!lines.StatesComplete()) stateScan_.start();
 }
 
 void TCodeEdit::paintGutter(QPainter& p, int firstRow, int lastRow) {

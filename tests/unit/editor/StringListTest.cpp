@@ -161,7 +161,9 @@ TEST(StringList, HookOrder) {
     EXPECT_EQ(l.Count(), 0);
 }
 
-TEST(StringList, LoadRaisesOneInsertPerLineInsideOneBracket) {
+// The whole file is announced at once: a listener follows a load of a million
+// lines with one call, not a million.
+TEST(StringList, LoadRaisesOneInsertForAllLinesInsideOneBracket) {
     pelm::test::TempDir dir;
     pelm::test::WriteFile(dir.file("f"), "a\nb\n");
     TCodeEditStringList l;
@@ -169,7 +171,7 @@ TEST(StringList, LoadRaisesOneInsertPerLineInsideOneBracket) {
     HookLog log;
     log.attach(l);
     l.LoadTextFile(dir.file("f"));
-    EXPECT_EQ(log.events, (std::vector<std::string>{"changing", "cleared", "inserted 0,1", "inserted 1,1", "changed"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"changing", "cleared", "inserted 0,2", "changed"}));
 }
 
 TEST(StringList, NewLineRecordsAndEmptyLines) {
