@@ -1,5 +1,6 @@
 #include "core/search/TCodeEditSearch.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/platform/Cp1251.h"
@@ -10,6 +11,33 @@
 #endif
 
 namespace pelm {
+
+#if defined(__SSE2__)
+namespace {
+
+// Which of sixteen places starting at p hold one of the pattern's first bytes
+// with one of its last bytes m - 1 further on: one bit per place.
+class TCandidateMask {
+public:
+    TCandidateMask(const std::array<unsigned char, 2>& first, const std::array<unsigned char, 2>& last, size_t m)
+        : f0_(_mm_set1_epi8(static_cast<char>(first[0]))), f1_(_mm_set1_epi8(static_cast<char>(first[1]))),
+          l0_(_mm_set1_epi8(static_cast<char>(last[0]))), l1_(_mm_set1_epi8(static_cast<char>(last[1]))),
+          lastOffset_(m - 1) {}
+    unsigned At(const unsigned char* p) const {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lastOffset_));
+        const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, f0_), _mm_cmpeq_epi8(a, f1_));
+        const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, l0_), _mm_cmpeq_epi8(b, l1_));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+    }
+
+private:
+    __m128i f0_, f1_, l0_, l1_;
+    size_t lastOffset_;
+};
+
+}  // namespace
+#endif
 
 TCodeEditSearch::TCodeEditSearch() {
     // Every byte that is not a letter or digit of the code page separates words,
@@ -99,17 +127,10 @@ bool TCodeEditSearch::ScanForward(const unsigned char* s, size_t n, Visit&& visi
     size_t i = 0;
 #if defined(__SSE2__)
     if (vectorScan_) {
-        const __m128i f0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
-        const __m128i f1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
-        const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
-        const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+        const TCandidateMask candidates(firstBytes_, lastBytes_, m);
         // Sixteen places at once while both loads stay inside the text.
         for (; i + 16 <= places; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + m - 1));
-            const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
-            const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+            unsigned mask = candidates.At(s + i);
             while (mask) {
                 const auto k = static_cast<size_t>(__builtin_ctz(mask));
                 mask &= mask - 1;
@@ -131,17 +152,10 @@ bool TCodeEditSearch::ScanBackward(const unsigned char* s, size_t n, Visit&& vis
     size_t below = n - m + 1;  // places still to test: 0 .. below-1
 #if defined(__SSE2__)
     if (vectorScan_) {
-        const __m128i f0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
-        const __m128i f1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
-        const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
-        const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+        const TCandidateMask candidates(firstBytes_, lastBytes_, m);
         for (; below >= 16; below -= 16) {
             const size_t i = below - 16;
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + m - 1));
-            const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
-            const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+            unsigned mask = candidates.At(s + i);
             while (mask) {
                 const auto k = static_cast<size_t>(31 - __builtin_clz(mask));
                 mask &= ~(1u << k);
