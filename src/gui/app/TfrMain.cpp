@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/config/AppOptions.h"
 #include "core/config/DataLocation.h"
 #include "core/config/DefaultSettings.h"
 #include "core/config/SettingsLocation.h"
@@ -44,6 +45,7 @@
 #include "gui/panels/TTagPanel.h"
 #include "gui/preview/TLivePreview.h"
 #include "gui/ui/Icons.h"
+#include "gui/ui/Themes.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm {
@@ -72,6 +74,14 @@ TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList&
                                                                                  : SettingsFileName(FileNameBytes(dir)));
     // Settings kept in the user's folder start as a copy of the shipped ones.
     SeedSettingsFile(FileNameBytes(settingsFileName_), FileNameBytes(dir));
+    // The theme is set before the controls exist, so that they are made in it;
+    // setting it once they are all there restyles every one of them. The start-up's
+    // ApplyOptions then finds it already set (a missing or unreadable settings
+    // file leaves the theme to that step and its error handling).
+    try {
+        SetTheme(ReadAppOptions(TIniFile(FileNameBytes(settingsFileName_))).Theme);
+    } catch (const std::exception&) {
+    }
     createControls();
     FormCreate(dir, arguments);
 }
