@@ -19,6 +19,11 @@ namespace {
 
 using LivePreviewTest = MainWindowFixture;
 
+// The dock's web view, made by the preview module.
+QWebEngineView* View(const TLivePreview& live) {
+    return qobject_cast<QWebEngineView*>(live.brsLivePreview);
+}
+
 TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
     const QString doc = WriteFile("site/page.html", "<title>First</title>\r\n");
     {
@@ -29,9 +34,9 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
 
         live.pnkServiceLivePreview->trigger();
         ASSERT_TRUE(live.Active());
-        ASSERT_NE(live.brsLivePreview, nullptr);
-        PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("First"), 30000);
-        EXPECT_EQ(live.brsLivePreview->page()->url().adjusted(QUrl::RemoveFilename),
+        ASSERT_NE(View(live), nullptr);
+        PELM_TRY_EQ(View(live)->title(), QStringLiteral("First"), 30000);
+        EXPECT_EQ(View(live)->page()->url().adjusted(QUrl::RemoveFilename),
                   QUrl::fromLocalFile(Path("site/")));
 
         // A burst of keys: one refresh, after the pause.
@@ -39,7 +44,7 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
         w->snEditor->Model().PerformCommand(ecEditorTop);
         for (char c : std::string("<title>Second</title>")) w->snEditor->Model().PerformCommand(ecChar, c);
         EXPECT_EQ(live.Refreshes(), before);
-        PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("Second"), 30000);
+        PELM_TRY_EQ(View(live)->title(), QStringLiteral("Second"), 30000);
         EXPECT_EQ(live.Refreshes(), before + 1);
         // Nothing is written beside the document.
         EXPECT_EQ(QDir(Path("site")).entryList(QDir::Files), QStringList{"page.html"});
@@ -97,8 +102,8 @@ TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
     TLivePreview& live = *w->LivePreview();
     live.pnkServiceLivePreview->trigger();
     ASSERT_TRUE(live.Active());
-    PELM_TRY_EQ(live.brsLivePreview->title(), QStringLiteral("Big"), 60000);
-    QWebEnginePage* p = live.brsLivePreview->page();
+    PELM_TRY_EQ(View(live)->title(), QStringLiteral("Big"), 60000);
+    QWebEnginePage* p = View(live)->page();
     EXPECT_EQ(p->url(), QUrl::fromLocalFile(TLivePreview::CacheFileName()));
     EXPECT_TRUE(QFileInfo::exists(TLivePreview::CacheFileName()));
     EXPECT_EQ(RunScript(p, QStringLiteral("document.baseURI")).toString(),

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <exception>
+#include <memory>
 
 #include "core/config/TIniFile.h"
 #include "core/encoding/TDocumentCodec.h"
@@ -23,6 +24,7 @@
 #include "gui/app/TfrMain.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/editor/TCodeEdit.h"
+#include "gui/preview/PreviewModule.h"
 #include "gui/preview/TfrPreview.h"
 #include "gui/ui/Icons.h"
 
@@ -112,11 +114,18 @@ void TPreviewController::pnkFilePreviewPelmClick() {
         prompts_.showError(&main_, MessageText(e.what()));
         return;
     }
-    {
-        TfrPreview frPreview(previewFileName_, &main_);
-        frPreview.OnError = [this, &frPreview](const QString& message) { prompts_.showError(&frPreview, message); };
-        if (OnPreviewShown) OnPreviewShown(frPreview);
-        else frPreview.exec();
+    // The window and its web engine come from the preview module, loaded
+    // with the first preview; without it the page is not shown, the program goes on.
+    QString error;
+    if (IPreviewModule* module = LoadPreviewModule(&error)) {
+        const std::unique_ptr<TfrPreview> frPreview(module->NewPreviewWindow(previewFileName_, &main_));
+        frPreview->OnError = [this, window = frPreview.get()](const QString& message) {
+            prompts_.showError(window, message);
+        };
+        if (OnPreviewShown) OnPreviewShown(*frPreview);
+        else frPreview->exec();
+    } else {
+        prompts_.showError(&main_, PreviewModuleError(error));
     }
     // A page that cannot be deleted is left behind without a word.
     QFile::remove(previewFileName_);

@@ -209,7 +209,7 @@ void TfrMain::createControls() {
     session_->AddFileHooks(diskChange_.get());
     preview_ = std::make_unique<TPreviewController>(*this, *prompts_);
     preview_->CreateMenus();
-    livePreview_ = std::make_unique<TLivePreview>(*this);
+    livePreview_ = std::make_unique<TLivePreview>(*this, *prompts_);
     livePreview_->CreateMenus();
     recovery_ = std::make_unique<TRecoveryController>(*this, *prompts_);
     // Every command's picture from the program's own icon set.

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
-#include <QWebEngineView>
 
 #include <cstdio>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "gui/app/TestDrive.h"
 #include "gui/app/TfrMain.h"
 #include "gui/dialogs/TfrAbout.h"
+#include "gui/preview/TfrPreview.h"
 
 namespace {
 
@@ -38,16 +38,17 @@ void TimePreviews(pelm::TfrMain& w, int runs) {
         auto* watch = new QTimer(&w);
         watch->setInterval(1);
         QObject::connect(watch, &QTimer::timeout, &w, [watch, clock, i] {
+            // The window is the preview module's TfrPreview, known here by its
+            // declaration only: its load hook needs no web engine headers.
             QWidget* modal = QApplication::activeModalWidget();
-            auto* view = modal ? modal->findChild<QWebEngineView*>() : nullptr;
-            if (!view) return;
+            if (!modal || !modal->inherits("pelm::TfrPreview")) return;
             watch->stop();
             watch->deleteLater();
-            QObject::connect(view, &QWebEngineView::loadFinished, modal, [modal, clock, i](bool ok) {
+            static_cast<pelm::TfrPreview*>(modal)->OnLoaded = [modal, clock, i](bool ok) {
                 std::fprintf(stderr, "F9 %d: page shown after %lld ms%s\n", i + 1,
                              static_cast<long long>(clock->elapsed()), ok ? "" : " (the load failed)");
                 QTimer::singleShot(0, modal, &QWidget::close);
-            });
+            };
         });
         watch->start();
         clock->start();
@@ -66,9 +67,9 @@ int main(int argc, char** argv) {
         std::fputs(early.printAndExit.c_str(), stdout);
         return 0;
     }
-    // The page preview's web engine starts only with the first preview, which
-    // settles its environment then (PrepareWebEngine); sharing GL contexts
-    // must be asked for before the application exists.
+    // The page preview's web engine is a module loaded with the first preview,
+    // which settles its environment then (PrepareWebEngine); an engine loaded
+    // late needs GL contexts shared, asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelm2"));

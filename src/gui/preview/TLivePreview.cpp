@@ -13,20 +13,19 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QApplication>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "core/config/TIniFile.h"
 #include "core/editor/TCodeEditStringList.h"
 #include "gui/app/GuiText.h"
+#include "gui/app/Prompts.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
-#include "gui/preview/TfrPreview.h"
+#include "gui/preview/PreviewModule.h"
 #include "gui/ui/Icons.h"
 
 namespace pelm {
 
-TLivePreview::TLivePreview(TfrMain& main) : main_(main) {
+TLivePreview::TLivePreview(TfrMain& main, Prompts& prompts) : main_(main), prompts_(prompts) {
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(kDelay);
@@ -74,7 +73,8 @@ void TLivePreview::Restore() {
 
 void TLivePreview::pnkServiceLivePreviewClick(bool on) {
     setActive(on);
-    if (main_.SettingsFile()) main_.SettingsFile()->IniWriteNumber("Preview", "Live", on ? 1 : 0);
+    // A preview that could not be switched on is remembered as off.
+    if (main_.SettingsFile()) main_.SettingsFile()->IniWriteNumber("Preview", "Live", Active() ? 1 : 0);
 }
 
 bool TLivePreview::Active() const {
@@ -82,24 +82,28 @@ bool TLivePreview::Active() const {
 }
 
 void TLivePreview::setActive(bool on) {
+    if (on && !view_) {
+        // The web engine comes with the preview module, loaded now; without
+        // it the switch stays off and the program goes on.
+        QString error;
+        IPreviewModule* module = LoadPreviewModule(&error);
+        if (!module) {
+            pnkServiceLivePreview->setChecked(false);
+            pnlLivePreview->hide();
+            prompts_.showError(&main_, PreviewModuleError(error));
+            return;
+        }
+        view_ = module->NewLiveView(pnlLivePreview);
+        brsLivePreview = view_->Widget();
+        brsLivePreview->setObjectName(QStringLiteral("brsLivePreview"));
+        brsLivePreview->setMinimumSize(240, 200);
+        pnlLivePreview->setWidget(brsLivePreview);
+    }
     pnkServiceLivePreview->setChecked(on);
     if (!on) {
         timer_->stop();
         pnlLivePreview->hide();
         return;
-    }
-    if (!brsLivePreview) {
-        PrepareWebEngine();
-        brsLivePreview = new QWebEngineView(pnlLivePreview);
-        brsLivePreview->setObjectName(QStringLiteral("brsLivePreview"));
-        brsLivePreview->setMinimumSize(240, 200);
-        pnlLivePreview->setWidget(brsLivePreview);
-        // The place the reader had reached, given back after each refresh.
-        connect(brsLivePreview, &QWebEngineView::loadFinished, this, [this] {
-            if (scroll_.isNull()) return;
-            brsLivePreview->page()->runJavaScript(
-                QStringLiteral("window.scrollTo(%1, %2);").arg(scroll_.x()).arg(scroll_.y()));
-        });
     }
     pnlLivePreview->show();
     // Beside the tag panel the page takes the larger share of the height.
@@ -108,7 +112,7 @@ void TLivePreview::setActive(bool on) {
 }
 
 void TLivePreview::Refresh() {
-    if (!brsLivePreview || !Active()) return;
+    if (!view_ || !Active()) return;
     const TCodeEditStringList& lines = main_.snEditor->Lines();
     std::string text;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -119,19 +123,19 @@ void TLivePreview::Refresh() {
     // a new document), as they would be from the saved file.
     const QString doc = main_.DocFileName();
     const QString folder = doc == NewDocumentName ? main_.ProgramDir() : QFileInfo(doc).absolutePath() + '/';
-    scroll_ = brsLivePreview->page()->scrollPosition();
     const QByteArray html = FromCp1251(text).toUtf8();
     if (html.size() <= kMaxInMemory) {
-        brsLivePreview->setHtml(QString::fromUtf8(html), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
+        view_->ShowHtml(QString::fromUtf8(html), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
     } else {
         // Too big for a data: address: the page goes through a file of our
         // own in the cache folder, told where its links lead by <base>.
         const QString file = WriteCacheFile(WithBase(html, QUrl::fromLocalFile(folder)));
         if (file.isEmpty()) {
-            brsLivePreview->setHtml(QStringLiteral("<p>Страницу не удалось показать: не записан файл в папке %1.</p>")
-                                        .arg(QFileInfo(CacheFileName()).absolutePath().toHtmlEscaped()));
+            view_->ShowHtml(QStringLiteral("<p>Страницу не удалось показать: не записан файл в папке %1.</p>")
+                                .arg(QFileInfo(CacheFileName()).absolutePath().toHtmlEscaped()),
+                            QUrl());
         } else {
-            brsLivePreview->load(QUrl::fromLocalFile(file));
+            view_->ShowFile(QUrl::fromLocalFile(file));
         }
     }
     ++refreshes_;

@@ -4,26 +4,27 @@
 // is written; relative links resolve against the document's folder, and the
 // scroll position is kept). Off by default; the switch is kept in pelm.ini,
 // section "Preview", key "Live". The web view is made only when the dock is
-// first switched on, so the web engine never loads for a user who does not.
+// first switched on, so the web engine (the preview module, PreviewModule.h)
+// never loads for a user who does not.
 #include <QObject>
 #include <QByteArray>
-#include <QPoint>
 #include <QString>
 #include <QUrl>
 
 class QAction;
 class QDockWidget;
 class QTimer;
-class QWebEngineView;
 
 namespace pelm {
 
+class ILiveView;
+class Prompts;
 class TfrMain;
 
 class TLivePreview : public QObject {
     Q_OBJECT
 public:
-    explicit TLivePreview(TfrMain& main);
+    TLivePreview(TfrMain& main, Prompts& prompts);
     ~TLivePreview() override;
 
     // The Service menu's item and the standard toolbar's toggle.
@@ -38,7 +39,8 @@ public:
 
     QDockWidget* pnlLivePreview = nullptr;
     QAction* pnkServiceLivePreview = nullptr;
-    QWebEngineView* brsLivePreview = nullptr;  // made on first use
+    // The web view (a QWebEngineView), made on first use by the preview module.
+    QWidget* brsLivePreview = nullptr;
     // Refreshes made so far (tests).
     int Refreshes() const { return refreshes_; }
 
@@ -62,8 +64,9 @@ private:
     QString WriteCacheFile(const QByteArray& html);
 
     TfrMain& main_;
+    Prompts& prompts_;
+    ILiveView* view_ = nullptr;  // brsLivePreview's interface
     QTimer* timer_ = nullptr;
-    QPointF scroll_;
     int refreshes_ = 0;
     QString cacheFile_;  // written by a big page; removed with the preview
 };

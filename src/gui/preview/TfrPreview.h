@@ -2,7 +2,9 @@
 // The built-in preview window: the temporary page in an embedded web view,
 // a fixed toolbar (back, forward, home, stop, reload, print, exit) and a
 // status bar with the page's title and address. It is made for one preview,
-// shown modally, and the Enter key that reaches it closes it.
+// shown modally, and the Enter key that reaches it closes it. The window is
+// made by the preview module (PreviewModule.h), which holds its code and the
+// web engine; the program sees only this declaration.
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -19,11 +21,6 @@ namespace pelm {
 
 class TStatusPanel;
 
-// Settles the web engine's environment before its first use: the sandbox
-// cannot run as root, and without a GPU (no /dev/dri, offscreen platform)
-// Chromium is told to render in software. Runs its work once.
-void PrepareWebEngine();
-
 class TfrPreview : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +31,8 @@ public:
     // A refused browser operation (Back or Forward with nowhere to go); the
     // window stays open. Unset: a message box.
     std::function<void(const QString&)> OnError;
+    // Called each time the view finishes loading a page (ok: it loaded).
+    std::function<void(bool ok)> OnLoaded;
 
     // Controls, named as in the window's form.
     QToolBar* tbxPreview = nullptr;

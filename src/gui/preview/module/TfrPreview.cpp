@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "gui/preview/module/ModuleSupport.h"
 #include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
@@ -119,6 +120,9 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     layout->addWidget(brsPreview, 1);
     connect(brsPreview, &QWebEngineView::titleChanged, this, &TfrPreview::brsPreviewTitleChange);
     connect(brsPreview, &QWebEngineView::urlChanged, this, &TfrPreview::brsPreviewNavigateComplete2);
+    connect(brsPreview, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (OnLoaded) OnLoaded(ok);
+    });
 
     tbxStatus = new QStatusBar(this);
     tbxStatus->setObjectName(QStringLiteral("tbxStatus"));

@@ -1,0 +1,72 @@
+#include "gui/preview/PreviewModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "gui/ui/Icons.h"
+
+namespace pelm {
+
+namespace {
+constexpr char kModuleFile[] = "libpelm_preview.so";
+}  // namespace
+
+QStringList PreviewModuleCandidates() {
+    const QString named = qEnvironmentVariable("PELM_PREVIEW_MODULE");
+    if (!named.isEmpty()) return {named};
+    const QString bin = QCoreApplication::applicationDirPath();
+    QStringList files;
+    auto add = [&files](const QString& file) {
+        const QString clean = QDir::cleanPath(file);
+        if (!files.contains(clean)) files.append(clean);
+    };
+    // A build folder keeps the module beside the program.
+    add(bin + QLatin1Char('/') + QLatin1String(kModuleFile));
+    // Installed: the library folder the build was configured with, then the usual ones.
+#ifdef PELM_MODULE_DIR
+    add(bin + QStringLiteral("/" PELM_MODULE_DIR "/") + QLatin1String(kModuleFile));
+#endif
+    add(bin + QStringLiteral("/../lib/pelm/") + QLatin1String(kModuleFile));
+#ifdef PELM_MULTIARCH
+    add(bin + QStringLiteral("/../lib/" PELM_MULTIARCH "/pelm/") + QLatin1String(kModuleFile));
+#endif
+    return files;
+}
+
+QString PreviewModuleError(const QString& reason) {
+    return QStringLiteral("Не удалось загрузить модуль просмотра: %1").arg(reason);
+}
+
+IPreviewModule* LoadPreviewModule(QString* error) {
+    static IPreviewModule* loaded = nullptr;
+    if (loaded) return loaded;
+    const QStringList candidates = PreviewModuleCandidates();
+    QString file = candidates.value(0);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate)) {
+            file = candidate;
+            break;
+        }
+    }
+    // The library stays loaded for the rest of the run: the windows it made
+    // may outlive any one caller. Its symbols are kept to itself.
+    QLibrary library(file);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) {
+        if (error) *error = library.errorString();
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<PreviewModuleEntry>(library.resolve(kPreviewModuleEntry));
+    if (!entry) {
+        if (error) *error = library.errorString();
+        return nullptr;
+    }
+    loaded = entry(kPreviewModuleVersion, &PelmIcon);
+    if (!loaded && error)
+        *error = QStringLiteral("%1: модуль другой версии программы").arg(QDir::toNativeSeparators(file));
+    return loaded;
+}
+
+}  // namespace pelm
