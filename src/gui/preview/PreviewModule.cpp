@@ -40,8 +40,10 @@ QString PreviewModuleError(const QString& reason) {
 }
 
 IPreviewModule* LoadPreviewModule(QString* error) {
+    // The module of the file found, once loaded (PELM_PREVIEW_MODULE may name
+    // another file later in the same run: tests).
     static IPreviewModule* loaded = nullptr;
-    if (loaded) return loaded;
+    static QString loadedFile;
     const QStringList candidates = PreviewModuleCandidates();
     QString file = candidates.value(0);
     for (const QString& candidate : candidates) {
@@ -50,6 +52,8 @@ IPreviewModule* LoadPreviewModule(QString* error) {
             break;
         }
     }
+    if (loaded && file == loadedFile) return loaded;
+    loaded = nullptr;
     // The library stays loaded for the rest of the run: the windows it made
     // may outlive any one caller. Its symbols are kept to itself.
     QLibrary library(file);
@@ -60,10 +64,13 @@ IPreviewModule* LoadPreviewModule(QString* error) {
     }
     auto entry = reinterpret_cast<PreviewModuleEntry>(library.resolve(kPreviewModuleEntry));
     if (!entry) {
-        if (error) *error = library.errorString();
+        if (error)
+            *error = QStringLiteral("%1: нет функции %2")
+                         .arg(QDir::toNativeSeparators(file), QLatin1String(kPreviewModuleEntry));
         return nullptr;
     }
     loaded = entry(kPreviewModuleVersion, &PelmIcon);
+    loadedFile = file;
     if (!loaded && error)
         *error = QStringLiteral("%1: модуль другой версии программы").arg(QDir::toNativeSeparators(file));
     return loaded;
