@@ -4,7 +4,9 @@
 # desktop-file-utils and appstream are there), and starts the installed program
 # offscreen on a file: it must take its data from <prefix>/share/pelm (its
 # settings start as a copy of the shipped pelm.ini in the user's folder) and keep
-# running until it is stopped.
+# running until it is stopped. The program must not link the web engine: it
+# loads the preview module from <prefix>/lib[/<multiarch>]/pelm at the first
+# preview, which the installed program is made to open once (PELM_TIME_PREVIEW).
 # Usage: check-install.sh BUILD_DIR [run|validate]
 #   run       the installed tree and the installed program (the default)
 #   validate  desktop-file-validate and appstreamcli; exits 77 (skipped) when
@@ -30,6 +32,12 @@ for f in bin/pelm share/pelm/pelm.ini share/pelm/Library/Tags/tags.pel share/pel
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 [ -x "$prefix/bin/pelm" ] || fail "bin/pelm is not executable"
+module=$(ls "$prefix"/lib/pelm/libpelm_preview.so "$prefix"/lib/*/pelm/libpelm_preview.so 2>/dev/null | head -1)
+[ -n "$module" ] || fail "missing lib/pelm/libpelm_preview.so"
+if command -v ldd >/dev/null; then
+  ldd "$prefix/bin/pelm" | grep -q WebEngine && fail "bin/pelm links Qt WebEngine; only the preview module may"
+  ldd "$module" | grep -q libQt6WebEngineWidgets || fail "the preview module does not link Qt WebEngine"
+fi
 [ -d "$prefix/bin/Library" ] && fail "data installed beside the program instead of share/pelm"
 templates=$(ls "$prefix/share/pelm/Library/Templates" | wc -l)
 [ "$templates" -ge 6 ] || fail "only $templates templates installed"
@@ -67,5 +75,12 @@ cmp -s "$settings" "$prefix/share/pelm/pelm.ini" || fail "the user's settings ar
 [ -e "$prefix/bin/pelm.ini" ] && fail "settings written beside the installed program"
 sleep 1
 kill -0 "$pid" 2>/dev/null || { cat "$work/run.log"; fail "the installed program stopped after start-up"; }
+
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=
+
+# The first preview loads the installed module: F9 shows the page once.
+(cd "$work" && PELM_TIME_PREVIEW=1 exec timeout 90 "$prefix/bin/pelm" "$work/page.html") >"$work/preview.log" 2>&1
+grep -q "F9 1: page shown after" "$work/preview.log" || { cat "$work/preview.log"; fail "the installed program did not show a preview"; }
+grep -q "модуль просмотра" "$work/preview.log" && { cat "$work/preview.log"; fail "the preview module was not loaded"; }
 
 echo "install check passed"

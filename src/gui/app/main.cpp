@@ -41,9 +41,16 @@ void TimePreviews(pelm::TfrMain& w, int runs) {
             // The window is the preview module's TfrPreview, known here by its
             // declaration only: its load hook needs no web engine headers.
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->inherits("pelm::TfrPreview")) return;
+            if (!modal) return;
             watch->stop();
             watch->deleteLater();
+            if (!modal->inherits("pelm::TfrPreview")) {
+                // The error box of a preview module that did not load.
+                std::fprintf(stderr, "F9 %d: no preview window\n", i + 1);
+                modal->close();
+                QApplication::quit();
+                return;
+            }
             static_cast<pelm::TfrPreview*>(modal)->OnLoaded = [modal, clock, i](bool ok) {
                 std::fprintf(stderr, "F9 %d: page shown after %lld ms%s\n", i + 1,
                              static_cast<long long>(clock->elapsed()), ok ? "" : " (the load failed)");
