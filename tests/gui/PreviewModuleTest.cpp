@@ -66,7 +66,9 @@ TEST_F(PreviewModuleTest, MissingOrBrokenModuleGivesAnErrorAndTheProgramGoesOn) 
         EXPECT_FALSE(live.Active());
         EXPECT_EQ(live.brsLivePreview, nullptr);
         EXPECT_TRUE(live.pnlLivePreview->isHidden());
-        EXPECT_EQ(prompts_.errors.size(), 2);
+        // (This window is not shown: the message comes from its event loop.)
+        PELM_TRY_EQ(prompts_.errors.size(), 2, 5000);
+        EXPECT_EQ(prompts_.errors.value(1), prompts_.errors[0]);
         EXPECT_EQ(w->SettingsFile()->IniReadNumber("Preview", "Live", 1), 0);
 
         // The editor still works.
@@ -84,6 +86,9 @@ TEST_F(PreviewModuleTest, LivePreviewSwitchedOnInSettingsWithoutTheModuleStartsO
     prompts_.errors.clear();
     auto w = Start();
     EXPECT_FALSE(w->LivePreview()->Active());
+    // The message waits for the window's event loop.
+    EXPECT_TRUE(prompts_.errors.isEmpty());
+    PELM_TRY_EQ(prompts_.errors.size(), 1, 5000);
     ASSERT_EQ(prompts_.errors.size(), 1);
     EXPECT_TRUE(prompts_.errors[0].startsWith(QStringLiteral("Не удалось загрузить модуль просмотра: ")));
 }

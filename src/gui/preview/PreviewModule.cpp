@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QFile>
+
+#include <dlfcn.h>
 
 #include "gui/ui/Icons.h"
 
@@ -45,28 +47,37 @@ IPreviewModule* LoadPreviewModule(QString* error) {
     static IPreviewModule* loaded = nullptr;
     static QString loadedFile;
     const QStringList candidates = PreviewModuleCandidates();
-    QString file = candidates.value(0);
+    QString file;
     for (const QString& candidate : candidates) {
         if (QFileInfo::exists(candidate)) {
             file = candidate;
             break;
         }
     }
-    if (loaded && file == loadedFile) return loaded;
-    loaded = nullptr;
-    // The library stays loaded for the rest of the run: the windows it made
-    // may outlive any one caller. Its symbols are kept to itself.
-    QLibrary library(file);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library.load()) {
-        if (error) *error = library.errorString();
+    if (file.isEmpty()) {
+        if (error) {
+            QStringList names;
+            for (const QString& candidate : candidates) names << QDir::toNativeSeparators(candidate);
+            *error = QStringLiteral("нет файла %1").arg(names.join(QStringLiteral(", ")));
+        }
         return nullptr;
     }
-    auto entry = reinterpret_cast<PreviewModuleEntry>(library.resolve(kPreviewModuleEntry));
+    if (loaded && file == loadedFile) return loaded;
+    loaded = nullptr;
+    // dlopen on the very file found (QLibrary would try other names and report
+    // the last one's error). The module stays loaded for the rest of the run:
+    // the windows it made may outlive any one caller. Its symbols are its own.
+    void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        if (error) *error = QString::fromLocal8Bit(dlerror());
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<PreviewModuleEntry>(dlsym(handle, kPreviewModuleEntry));
     if (!entry) {
         if (error)
             *error = QStringLiteral("%1: нет функции %2")
                          .arg(QDir::toNativeSeparators(file), QLatin1String(kPreviewModuleEntry));
+        dlclose(handle);
         return nullptr;
     }
     loaded = entry(kPreviewModuleVersion, &PelmIcon);

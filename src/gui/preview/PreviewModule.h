@@ -45,7 +45,7 @@ using PreviewModuleEntry = IPreviewModule* (*)(int version, PreviewIconFunction 
 inline constexpr int kPreviewModuleVersion = 1;
 inline constexpr char kPreviewModuleEntry[] = "pelm_preview_module";
 
-// The module, loaded on the first call; nullptr with the reason in *error when
+// The module, loaded (dlopen) on the first call; nullptr with the reason in *error when
 // it cannot be loaded (a later call tries again). It is looked for in
 // PELM_PREVIEW_MODULE when that names a file, else beside the program (a build
 // folder), else in the installed library folder <prefix>/lib[/<multiarch>]/pelm.

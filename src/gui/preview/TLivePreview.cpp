@@ -90,7 +90,11 @@ void TLivePreview::setActive(bool on) {
         if (!module) {
             pnkServiceLivePreview->setChecked(false);
             pnlLivePreview->hide();
-            prompts_.showError(&main_, PreviewModuleError(error));
+            // Switched on from pelm.ini while the window is being made: the
+            // message waits until the window shows, so it has an owner to sit on.
+            const QString message = PreviewModuleError(error);
+            if (main_.isVisible()) prompts_.showError(&main_, message);
+            else QTimer::singleShot(0, &main_, [this, message] { prompts_.showError(&main_, message); });
             return;
         }
         view_ = module->NewLiveView(pnlLivePreview);
