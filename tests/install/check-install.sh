@@ -79,8 +79,8 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/run.log"; fail "the installed program
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=
 
 # The first preview loads the installed module: F9 shows the page once.
+# (Without the module an error box comes up instead and "F9 1: no preview window" is printed.)
 (cd "$work" && PELM_TIME_PREVIEW=1 exec timeout 90 "$prefix/bin/pelm" "$work/page.html") >"$work/preview.log" 2>&1
 grep -q "F9 1: page shown after" "$work/preview.log" || { cat "$work/preview.log"; fail "the installed program did not show a preview"; }
-grep -q "модуль просмотра" "$work/preview.log" && { cat "$work/preview.log"; fail "the preview module was not loaded"; }
 
 echo "install check passed"
