@@ -26,7 +26,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // to QTest's log and return, so a timeout would not fail a GoogleTest test.)
 #define PELM_TRY_EQ(actual, expected, ms)                                  \
     do {                                                                   \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, (ms));     \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, (ms)); \
         EXPECT_EQ((actual), (expected)) << "still different after " << (ms) << " ms"; \
     } while (false)
 
