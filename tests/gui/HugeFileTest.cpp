@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "MainWindowFixture.h"
+#include "gui/app/TRecoveryController.h"
 #include "core/search/TCodeEditSearch.h"
 #include "gui/app/Commands.h"
 
@@ -153,6 +154,11 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     QTest::qWait(3000);
     meter.End("3 s idle (states scanned in slices)", 0);
     std::printf("states scanned after idle: %d of %d\n", model.Lines().StatesValidTo(), lines);
+    // The pause has had the text copied, in slices, and written to the recovery file.
+    TRecoveryController& journal = *w->Recovery();
+    EXPECT_FALSE(journal.Taking());
+    journal.Flush();
+    EXPECT_GT(QFileInfo(journal.JournalPath()).size(), static_cast<qint64>(4) * in.size());
 
     meter.Begin();
     TCodeEditSearch plain;
