@@ -16,9 +16,10 @@
 #include <cstdio>
 
 #include "MainWindowFixture.h"
-#include "gui/app/TRecoveryController.h"
 #include "core/search/TCodeEditSearch.h"
 #include "gui/app/Commands.h"
+#include "gui/app/GuiText.h"
+#include "gui/app/TRecoveryController.h"
 
 namespace pelm::test {
 namespace {
@@ -158,7 +159,20 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     TRecoveryController& journal = *w->Recovery();
     EXPECT_FALSE(journal.Taking());
     journal.Flush();
-    EXPECT_GT(QFileInfo(journal.JournalPath()).size(), static_cast<qint64>(4) * in.size());
+    {
+        const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(journal.JournalPath()));
+        ASSERT_TRUE(read.Ok());
+        ASSERT_EQ(read.record.LineCount(), lines);
+        size_t at = 0;
+        int differ = 0;
+        for (int i = 0; i < lines; ++i) {
+            const uint32_t n = read.record.lengths[static_cast<size_t>(i)];
+            if (std::string_view(read.record.text).substr(at, n) != model.Lines().Line(i)) ++differ;
+            at += n;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(read.record.caretLine, model.CaretPos().Line);
+    }
 
     meter.Begin();
     TCodeEditSearch plain;

@@ -55,9 +55,11 @@ public:
     // Offers the texts of programs that ended without saving them.
     void OfferRecovery();
     // Takes the document's text and hands it to the writer now, when it
-    // changed since the last time.
+    // changed since the last time; a big text is only begun here, and goes
+    // to the writer when its last slice is copied.
     void WriteNow();
-    // Waits until the writer has done what it was given.
+    // Waits until the writer has done what it was given (not for a sliced
+    // copy still under way).
     void Flush() { writer_->Flush(); }
     // Texts longer than thresholdBytes are copied in slices. Tests lower it,
     // and with stepBytes make each slice copy that much (about; at least a
