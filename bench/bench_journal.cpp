@@ -11,6 +11,8 @@
 //   build/bin/bench_journal --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -110,6 +112,41 @@ void BM_TakeSnapshot(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "reused record" : "fresh record");
 }
 BENCHMARK(BM_TakeSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same copy as the window takes a big text: in steps of 1 MB (a slice of
+// the event loop runs steps for about 4 ms), into fresh memory (range(0) 0)
+// or a record used before (1). The counter longest_step_ms is the longest
+// single step, which bounds what one slice adds to the event loop; CPU time
+// is the whole copy, to set beside BM_TakeSnapshot's one step.
+void BM_TakeSnapshotInSteps(benchmark::State& state) {
+    TCustomCodeEdit& e = BigHtml();
+    auto spare = std::make_shared<TRecoveryRecord>();
+    double longest = 0;
+    double begin = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        auto r = state.range(0) ? spare : std::make_shared<TRecoveryRecord>();
+        auto t0 = std::chrono::steady_clock::now();
+        r->BeginTake(e.Lines());
+        auto t1 = std::chrono::steady_clock::now();
+        begin = std::max(begin, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bool done = false;
+        steps = 0;
+        while (!done) {
+            t0 = std::chrono::steady_clock::now();
+            done = r->TakeSome(e.Lines(), size_t{1} << 20);
+            t1 = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            ++steps;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["longest_step_ms"] = longest;
+    state.counters["begin_ms"] = begin;
+    state.counters["steps"] = static_cast<double>(steps);
+    state.SetLabel(state.range(0) ? "reused record" : "fresh record");
+}
+BENCHMARK(BM_TakeSnapshotInSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The writer thread's part: the recovery file of big.html written and flushed to disk.
 void BM_WriteRecoveryFile(benchmark::State& state) {

@@ -18,6 +18,8 @@
 #include "MainWindowFixture.h"
 #include "core/search/TCodeEditSearch.h"
 #include "gui/app/Commands.h"
+#include "gui/app/GuiText.h"
+#include "gui/app/TRecoveryController.h"
 
 namespace pelm::test {
 namespace {
@@ -153,6 +155,24 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     QTest::qWait(3000);
     meter.End("3 s idle (states scanned in slices)", 0);
     std::printf("states scanned after idle: %d of %d\n", model.Lines().StatesValidTo(), lines);
+    // The pause has had the text copied, in slices, and written to the recovery file.
+    TRecoveryController& journal = *w->Recovery();
+    EXPECT_FALSE(journal.Taking());
+    journal.Flush();
+    {
+        const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(journal.JournalPath()));
+        ASSERT_TRUE(read.Ok());
+        ASSERT_EQ(read.record.LineCount(), lines);
+        size_t at = 0;
+        int differ = 0;
+        for (int i = 0; i < lines; ++i) {
+            const uint32_t n = read.record.lengths[static_cast<size_t>(i)];
+            if (std::string_view(read.record.text).substr(at, n) != model.Lines().Line(i)) ++differ;
+            at += n;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(read.record.caretLine, model.CaretPos().Line);
+    }
 
     meter.Begin();
     TCodeEditSearch plain;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <set>
@@ -297,6 +298,71 @@ TEST_F(RecoveryTest, RecoveredNewDocumentWatchesNoFile) {
     w->DiskChange()->CheckNow();
     EXPECT_EQ(prompts_.questions.size(), 1u);
     EXPECT_EQ(w->DiskChange()->KnownIdentity(), std::nullopt);
+}
+
+// A text over the slice threshold is copied a slice at a time between the
+// window's events. A change during the copy abandons it (nothing half-copied
+// is written) and the next pause writes the new text; the caret is the one at
+// the copy's end; a save or the window's end during a copy cancels it and
+// leaves no file.
+TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
+    auto w = Start();
+    TRecoveryController& journal = *w->Recovery();
+    const std::string path = FileNameBytes(journal.JournalPath());
+    for (int i = 0; i < 200; ++i) {
+        Type(w->snEditor, QStringLiteral("строка %1").arg(i));
+        QTest::keyClick(w->snEditor, Qt::Key_Return);
+    }
+    journal.SetSlicing(1, 10);  // every text is sliced, a line or so a slice
+    journal.WriteNow();
+    ASSERT_TRUE(journal.Taking());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(journal.Taking());
+    Type(w->snEditor, QStringLiteral("Z"));
+    QTRY_VERIFY(!journal.Taking());
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+
+    // The pause after the change writes the text with it.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 5000);
+    auto editorLines = [&] {
+        std::vector<std::string> lines;
+        for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
+        return lines;
+    };
+    EXPECT_EQ(ReadRecoveryFile(path).record.Lines(), editorLines());
+    const std::vector<std::string> written = ReadRecoveryFile(path).record.Lines();
+    EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& l) { return l.find('Z') != std::string::npos; }));
+
+    // A caret moved during the copy (no change of the text) is where the copy ends.
+    Type(w->snEditor, QStringLiteral("W"));
+    journal.WriteNow();
+    ASSERT_TRUE(journal.Taking());
+    w->snEditor->Model().SetCaretPos({3, 7});
+    QTRY_VERIFY(!journal.Taking());
+    journal.Flush();
+    TRecoveryRecord r = ReadRecoveryFile(path).record;
+    EXPECT_EQ(r.Lines(), editorLines());
+    EXPECT_EQ(r.caretLine, 7);
+    EXPECT_EQ(r.caretColumn, 3);
+
+    // A save during a copy: the file goes and nothing comes back.
+    Type(w->snEditor, QStringLiteral("Q"));
+    journal.WriteNow();
+    ASSERT_TRUE(journal.Taking());
+    prompts_.saveNames = {Path("page.html")};
+    w->pnkFileSaveClick();
+    EXPECT_FALSE(journal.Taking());
+    QTest::qWait(50);
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
+
+    // The window's end during a copy leaves nothing either.
+    Type(w->snEditor, QStringLiteral("E"));
+    journal.WriteNow();
+    ASSERT_TRUE(journal.Taking());
+    w.reset();
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
 }
 
 // The real program, killed with SIGKILL a few seconds after typing into a new

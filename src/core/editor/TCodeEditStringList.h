@@ -119,6 +119,9 @@ public:
     void BeginBatch();
     void EndBatch();
     int UpdateCount() const { return updateCount_; }
+    // Grows with every change of the text (and of the tab width): a reader
+    // that works through the lines in steps tells from it that they changed.
+    uint64_t EditCount() const { return editCount_; }
 
     // Reads and splits the file; with progress, reports how far it got and stops
     // with ELoadCancelled (leaving the buffer untouched) when it returns false.

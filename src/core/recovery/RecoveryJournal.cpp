@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pelm {
 
@@ -171,6 +172,11 @@ std::vector<std::string> TRecoveryRecord::Lines() const {
 }
 
 void TRecoveryRecord::TakeLines(const TCodeEditStringList& lines) {
+    BeginTake(lines);
+    TakeSome(lines, SIZE_MAX);
+}
+
+void TRecoveryRecord::BeginTake(const TCodeEditStringList& lines) {
     const int count = lines.Count();
     lengths.resize(static_cast<size_t>(count));
     size_t total = 0;
@@ -179,11 +185,27 @@ void TRecoveryRecord::TakeLines(const TCodeEditStringList& lines) {
         lengths[static_cast<size_t>(i)] = n;
         total += n;
     }
+    // A record used before keeps its block when the text fits; a new block is
+    // not touched here, its pages come in as the steps fill them.
     text.clear();
     text.reserve(total);
-    for (int i = 0; i < count; ++i) text += lines.Line(i);
+    taken_ = 0;
+    takeSize_ = total;
+}
+
+bool TRecoveryRecord::TakeSome(const TCodeEditStringList& lines, size_t budgetBytes) {
+    const size_t count = lengths.size();
+    size_t copied = 0;
+    while (taken_ < count && (copied == 0 || copied < budgetBytes)) {
+        const std::string_view line = lines.Line(static_cast<int>(taken_));
+        text.append(line.data(), line.size());
+        copied += line.size() + 1;
+        ++taken_;
+    }
+    if (taken_ < count) return false;
     lineBreaks = lines.LineBreakFormat();
     mixedLineBreaks = lines.MixedLineBreaks();
+    return true;
 }
 
 void WriteRecoveryFile(const std::string& path, const TRecoveryRecord& record) {

@@ -61,6 +61,25 @@ struct TRecoveryRecord {
     std::vector<std::string> Lines() const;
     // Fills text, lengths and the line-break fields from the buffer.
     void TakeLines(const TCodeEditStringList& lines);
+
+    // The same copy in steps, so that the text of a huge document is taken a
+    // few milliseconds at a time between the window's events. BeginTake
+    // records the line lengths and reserves the text's whole size at once (the
+    // memory is touched only as the steps fill it); each TakeSome copies the
+    // next lines, about budgetBytes of them but at least one line, and returns
+    // true once the last line is copied (then the line-break fields are set
+    // too). The lines must not change between BeginTake and the last step
+    // (TCodeEditStringList::EditCount tells); a copy whose text changed is
+    // started again.
+    void BeginTake(const TCodeEditStringList& lines);
+    bool TakeSome(const TCodeEditStringList& lines, size_t budgetBytes);
+    // The number of lines copied so far by the steps, and the text's whole size.
+    int LinesTaken() const { return static_cast<int>(taken_); }
+    size_t TakeSize() const { return takeSize_; }
+
+private:
+    size_t taken_ = 0;
+    size_t takeSize_ = 0;
 };
 
 // Writes the record to path atomically through SafeWriteFile (temporary file,

@@ -1,6 +1,7 @@
 #include "gui/app/TRecoveryController.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <ctime>
@@ -19,6 +20,9 @@
 namespace pelm {
 
 namespace {
+
+// A slice copies lines in steps of this many bytes until its time is up.
+constexpr size_t SliceStep = 1u << 20;
 
 QString ProblemText(const TRecoveryReadResult& r) {
     switch (r.problem) {
@@ -50,6 +54,9 @@ TRecoveryController::TRecoveryController(TfrMain& main, Prompts& prompts, const 
     limit_.setInterval(LimitMs);
     connect(&pause_, &QTimer::timeout, this, &TRecoveryController::WriteNow);
     connect(&limit_, &QTimer::timeout, this, &TRecoveryController::WriteNow);
+    slice_.setSingleShot(true);
+    slice_.setInterval(0);
+    connect(&slice_, &QTimer::timeout, this, &TRecoveryController::takeSlice);
     TDocumentSession& session = main_.Session();
     tokens_[0] = session.OnChange.Subscribe([this] { changed(); });
     tokens_[1] = session.OnModifiedChanged.Subscribe([this](bool modified) { modifiedChanged(modified); });
@@ -63,6 +70,7 @@ TRecoveryController::~TRecoveryController() {
     session.OnModifiedChanged.Unsubscribe(tokens_[1]);
     session.OnTitleChanged.Unsubscribe(tokens_[2]);
     session.OnKindChanged.Unsubscribe(tokens_[3]);
+    abandonTake(true);
     writer_->Remove();
     // Finishes the removal before the store lets go of its lock.
     writer_.reset();
@@ -86,16 +94,78 @@ void TRecoveryController::modifiedChanged(bool modified) {
     pause_.stop();
     limit_.stop();
     dirty_ = false;
+    // A copy under way is dropped before the removal is asked for: nothing
+    // taken of this text reaches the writer after it.
+    abandonTake(true);
     writer_->Remove();
 }
 
 void TRecoveryController::WriteNow() {
     pause_.stop();
     limit_.stop();
-    if (!dirty_ || !main_.Session().Modified()) return;
+    if (!main_.Session().Modified()) return;
+    const TCodeEditStringList& lines = main_.snEditor->Lines();
+    if (takingActive_) {
+        // A copy under way of the same text goes on; it reads the name, the
+        // caret and the rest when it completes.
+        if (lines.EditCount() == takingEdit_) {
+            dirty_ = false;
+            return;
+        }
+        abandonTake(false);
+    }
+    if (!dirty_) return;
     dirty_ = false;
-    std::shared_ptr<TRecoveryRecord> record = writer_->Spare();
-    record->TakeLines(main_.snEditor->Lines());
+    if (!taking_) taking_ = writer_->Spare();
+    taking_->BeginTake(lines);
+    takingEdit_ = lines.EditCount();
+    if (taking_->TakeSize() <= sliceThreshold_) {
+        taking_->TakeSome(lines, SIZE_MAX);
+        finishTake();
+        return;
+    }
+    takingActive_ = true;
+    slice_.start();
+}
+
+void TRecoveryController::takeSlice() {
+    if (!takingActive_) return;
+    const TCodeEditStringList& lines = main_.snEditor->Lines();
+    if (!main_.Session().Modified()) {
+        abandonTake(true);
+        return;
+    }
+    if (lines.EditCount() != takingEdit_) {
+        // The text changed under the copy: it is started again at the next
+        // pause (the change itself has set the pause going; a change that
+        // did not announce itself gets one here).
+        abandonTake(false);
+        dirty_ = true;
+        if (!pause_.isActive()) pause_.start();
+        return;
+    }
+    bool done = false;
+    if (sliceStep_ > 0) {
+        done = taking_->TakeSome(lines, sliceStep_);
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        do done = taking_->TakeSome(lines, SliceStep);
+        while (!done && !clock.hasExpired(SliceMs));
+    }
+    if (done) finishTake();
+    else slice_.start();
+}
+
+void TRecoveryController::abandonTake(bool forget) {
+    slice_.stop();
+    takingActive_ = false;
+    if (forget) taking_.reset();
+}
+
+void TRecoveryController::finishTake() {
+    takingActive_ = false;
+    std::shared_ptr<TRecoveryRecord> record = std::move(taking_);
     const QString& name = main_.DocFileName();
     // The record may be a spare one that held another document's name.
     record->fileName = name != NewDocumentName ? FileNameBytes(name) : std::string();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +147,83 @@ TEST(RecoveryJournal, BufferTextSurvivesExactly) {
         source.SaveTextFile(dir.file("a.out"));
         restored.SaveTextFile(dir.file("b.out"));
         EXPECT_EQ(ReadFile(dir.file("a.out")), ReadFile(dir.file("b.out"))) << file;
+    }
+}
+
+// A copy taken in steps of any size, into a fresh record or into one that held
+// a longer text before, is the one-step copy exactly; the text's block is
+// reserved at the start and never moves while the steps fill it.
+TEST(RecoveryJournal, CopyInStepsEqualsOneStepCopy) {
+    TempDir dir;
+    WriteFile(dir.file("in.txt"), "first\n\n" + std::string(5000, 'w') + "\nx\r\n\n" + AllBytes() + "\nlast");
+    TCodeEditStringList source;
+    source.LoadTextFile(dir.file("in.txt"));
+    source.SetStrings(1, "a\rb\nc");  // break bytes inside a line
+    TRecoveryRecord whole;
+    whole.TakeLines(source);
+    ASSERT_GT(whole.LineCount(), 5);
+
+    for (const size_t budget : {size_t{0}, size_t{1}, size_t{7}, size_t{4096}, SIZE_MAX}) {
+        for (const bool reused : {false, true}) {
+            TRecoveryRecord r;
+            if (reused) {
+                r.text.assign(20000, 'o');
+                r.lengths.assign(3, 1);
+            }
+            const uint64_t edits = source.EditCount();
+            r.BeginTake(source);
+            EXPECT_EQ(r.TakeSize(), whole.text.size());
+            const char* block = r.text.data();
+            int steps = 0;
+            while (!r.TakeSome(source, budget)) {
+                ++steps;
+                ASSERT_LT(steps, 100000);
+                ASSERT_EQ(r.text.data(), block) << "moved at step " << steps;
+            }
+            EXPECT_EQ(r.text.data(), block);
+            EXPECT_EQ(r.LinesTaken(), r.LineCount());
+            EXPECT_EQ(r.text, whole.text) << budget;
+            EXPECT_EQ(r.lengths, whole.lengths) << budget;
+            EXPECT_EQ(r.lineBreaks, whole.lineBreaks);
+            EXPECT_EQ(r.mixedLineBreaks, whole.mixedLineBreaks);
+            // Small steps take at least a line each; no step stands still.
+            if (budget <= 1) {
+                EXPECT_EQ(steps + 1, whole.LineCount());
+            }
+            EXPECT_EQ(source.EditCount(), edits) << "reading is not a change";
+        }
+    }
+}
+
+// Every kind of change moves the buffer's edit count, which is how a copy in
+// steps finds that its text changed under it; reading does not.
+TEST(RecoveryJournal, EveryChangeOfTheLinesMovesTheEditCount) {
+    TempDir dir;
+    WriteFile(dir.file("in.txt"), "a\nb\nc\n");
+    const std::vector<std::pair<const char*, std::function<void(TCodeEditStringList&)>>> changes = {
+        {"SetStrings", [](TCodeEditStringList& l) { l.SetStrings(1, "B"); }},
+        {"SetStrings same text", [](TCodeEditStringList& l) { l.SetStrings(1, "b"); }},
+        {"Add", [](TCodeEditStringList& l) { l.Add("d"); }},
+        {"Insert", [](TCodeEditStringList& l) { l.Insert(0, "z"); }},
+        {"Delete", [](TCodeEditStringList& l) { l.Delete(2); }},
+        {"Exchange", [](TCodeEditStringList& l) { l.Exchange(0, 1); }},
+        {"InsertEmptyLines", [](TCodeEditStringList& l) { l.InsertEmptyLines(1, 2); }},
+        {"RemoveLines", [](TCodeEditStringList& l) { l.RemoveLines(0, 2); }},
+        {"AppendLines", [](TCodeEditStringList& l) { l.AppendLines(std::vector<std::string>{"p", "q"}); }},
+        {"Clear", [](TCodeEditStringList& l) { l.Clear(); }},
+        {"SetText", [](TCodeEditStringList& l) { l.SetText("new\ntext"); }},
+        {"LoadTextFile", [&](TCodeEditStringList& l) { l.LoadTextFile(dir.file("in.txt")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        TCodeEditStringList lines;
+        lines.LoadTextFile(dir.file("in.txt"));
+        const uint64_t before = lines.EditCount();
+        TRecoveryRecord r;
+        r.TakeLines(lines);
+        (void)lines.Text();
+        EXPECT_EQ(lines.EditCount(), before) << name;
+        change(lines);
+        EXPECT_NE(lines.EditCount(), before) << name;
     }
 }
 
