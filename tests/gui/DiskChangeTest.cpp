@@ -235,7 +235,7 @@ TEST_F(DiskChangeTest, FullDiskDuringSaveLosesNothing) {
     qputenv("TMPDIR", Path(QStringLiteral("tmp")).toLocal8Bit());
     for (bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "hard-linked" : "single");
-        if (linked) ASSERT_EQ(::link(file_.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        if (linked) { ASSERT_EQ(::link(file_.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0); }
         Type(QStringLiteral("typed "));
         const QString text = Text(*w_);
         prompts_.errors.clear();

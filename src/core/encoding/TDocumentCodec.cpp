@@ -19,7 +19,7 @@ bool rememberedFits(std::string_view file, const TextEncoding& e) {
 
 }  // namespace
 
-TDocumentCodec::TDocumentCodec() : encoder_(Windows1251()), encodingBefore_(Windows1251()) {
+TDocumentCodec::TDocumentCodec() : encodingBefore_(Windows1251()), encoder_(Windows1251()) {
     report_.encoding = Windows1251();
 }
 

@@ -153,7 +153,7 @@ struct Scene {
         ::chmod(target.c_str(), 0640);
         owned = ::chown(target.c_str(), 4321, 4321) == 0;
         labelled = ::setxattr(target.c_str(), "user.pelm-test", "kept", 4, 0) == 0;
-        if (path == Path::HardLink) EXPECT_EQ(::link(target.c_str(), link.c_str()), 0);
+        if (path == Path::HardLink) { EXPECT_EQ(::link(target.c_str(), link.c_str()), 0); }
         ::stat(target.c_str(), &before);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         ::setenv("TMPDIR", tmp.c_str(), 1);
@@ -229,7 +229,7 @@ void checkInvariants(Scene& scene, Path path, const Outcome& o, const std::strin
     struct stat st;
     ASSERT_EQ(::stat(scene.target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (scene.owned) EXPECT_EQ(st.st_uid, 4321u) << "the owner was lost";
+    if (scene.owned) { EXPECT_EQ(st.st_uid, 4321u) << "the owner was lost"; }
     if (scene.labelled) {
         char value[16] = {};
         EXPECT_EQ(::getxattr(scene.target.c_str(), "user.pelm-test", value, sizeof value), 4) << "the attribute was lost";
@@ -240,7 +240,7 @@ void checkInvariants(Scene& scene, Path path, const Outcome& o, const std::strin
         EXPECT_EQ(ls.st_ino, st.st_ino) << "the hard link was broken";
         EXPECT_EQ(st.st_nlink, 2u);
     }
-    if (path != Path::Rename) EXPECT_EQ(st.st_ino, scene.before.st_ino) << "an in-place save replaced the file";
+    if (path != Path::Rename) { EXPECT_EQ(st.st_ino, scene.before.st_ino) << "an in-place save replaced the file"; }
 }
 
 TEST(SafeWrite, EveryFailingStepLeavesOldOrNewBytes) {
@@ -274,7 +274,7 @@ TEST(SafeWrite, EveryFailingStepLeavesOldOrNewBytes) {
                             ++raised;
                             EXPECT_NE(o.message.find(std::strerror(err)), std::string::npos) << what << ": " << o.message;
                         }
-                        if (!o.triggered) EXPECT_FALSE(o.raised) << what << ": " << o.message;
+                        if (!o.triggered) { EXPECT_FALSE(o.raised) << what << ": " << o.message; }
                     }
     // The table must reach the steps each path takes, or it tests nothing.
     for (const char* step : {"open", "write", "fsync", "close", "rename", "fchown", "flistxattr", "fsetxattr"})
@@ -339,7 +339,7 @@ TEST(SafeWrite, ChosenFailuresAndTheirOutcome) {
         EXPECT_NE(o.message.find(c.message), std::string::npos) << o.message;
         struct stat st;
         ::stat(scene.target.c_str(), &st);
-        if (!o.raised) EXPECT_EQ(st.st_ino == scene.before.st_ino, c.inPlace);
+        if (!o.raised) { EXPECT_EQ(st.st_ino == scene.before.st_ino, c.inPlace); }
         checkInvariants(scene, c.path, o, wanted, what);
     }
 }
@@ -360,7 +360,7 @@ TEST(SafeWrite, PathsWithoutFailures) {
         struct stat st;
         ::stat(scene.target.c_str(), &st);
         EXPECT_EQ(st.st_ino == scene.before.st_ino, path != Path::Rename);
-        if (path == Path::HardLink) EXPECT_EQ(pelm::test::ReadFile(scene.link), "new\r\n");
+        if (path == Path::HardLink) { EXPECT_EQ(pelm::test::ReadFile(scene.link), "new\r\n"); }
     }
     // A new file in a folder that takes none is refused, as before.
     Scene scene(Path::Rename);
