@@ -1,6 +1,6 @@
 #pragma once
 // The regular-expression search engine: every match of a TRegEngine expression in
-// one line, and replacement templates with $n group references.
+// one line, and replacement templates with $n (or \n) group references.
 #include <vector>
 
 #include "core/search/TCodeEditSearchCustom.h"
@@ -19,6 +19,7 @@ public:
     int MatchCount() const override { return static_cast<int>(positions_.size()); }
     // Only soMatchCase is used: it switches the expression's "i" modifier off.
     void SetSearchOptions(SearchOptions options) override;
+    void SetCharModel(SearchCharModel model) override { engine_.SetCharModel(model); }
     // Fails with ERegEngine for an invalid expression or one too complex for the line.
     int FindAllInLine(std::string_view line) override;
     // Runs the expression on foundText alone and replaces its first match by the

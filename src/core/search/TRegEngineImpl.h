@@ -13,6 +13,7 @@
 
 #include "core/platform/Cp1251.h"
 #include "core/search/TRegEngine.h"
+#include "core/text/Utf8.h"
 
 namespace pelm {
 
@@ -39,12 +40,33 @@ inline const Fold& Folds() {
     return f;
 }
 
+// A set of characters of UTF-8 text. Characters below 0x80 are answered by a
+// byte table; the others by the member ranges (holding case folds when the set
+// ignores case) and the Unicode classes, or at once when every character from
+// 0x80 on is in the set, or none is.
+enum : uint8_t { clsWord = 1, clsNotWord = 2, clsDigit = 4, clsNotDigit = 8, clsSpace = 16, clsNotSpace = 32 };
+enum class High : uint8_t { Test, All, None };
+
+struct USet {
+    CharTable ascii{};
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // sorted, disjoint
+    uint8_t classes = 0;
+    bool fold = false;
+    bool negate = false;
+    High high = High::Test;
+
+    bool HasHigh(char32_t cp) const;  // for cp >= 0x80 (invalid bytes included)
+};
+
 // ---------------------------------------------------------------- program
 
+// The ops from opUSet on match whole characters of UTF-8 text (the program of a
+// UTF-8 expression uses them where a character may be longer than a byte).
 enum Op : uint8_t {
     opChar, opChar2, opSet, opAny, opAnyNL, opStr,
     opBol, opBolM, opEol, opEolM, opWordB, opNWordB,
-    opSave, opSplit, opJmp, opRep, opBackref, opCntInit, opCntLoop, opDepthFail, opMatch
+    opSave, opSplit, opJmp, opRep, opBackref, opCntInit, opCntLoop, opDepthFail, opMatch,
+    opUSet, opAnyU, opAnyNLU, opRepU
 };
 
 struct Inst {
@@ -63,7 +85,8 @@ struct Inst {
 // ---------------------------------------------------------------- backtracking stack
 
 enum FrameKind : int32_t {
-    frResume, frSave, frMark, frRepGreedy, frRepLazy, frCount, frCountResume, frIter, frCountIter
+    frResume, frSave, frMark, frRepGreedy, frRepLazy, frCount, frCountResume, frIter, frCountIter,
+    frRepUGreedy, frRepULazy
 };
 
 struct Frame {
@@ -75,6 +98,8 @@ struct Frame {
 struct TRegEngine::Program {
     std::vector<regengine::Inst> code;
     std::vector<regengine::CharTable> sets;
+    std::vector<regengine::USet> usets;
+    bool utf8 = false;  // the input is UTF-8: positions step by characters
     std::string strings;
     int groupCount = 0;
     int counters = 0;
@@ -85,6 +110,10 @@ struct TRegEngine::Program {
     bool useFirst = false;
     int firstSingle = -1;
     regengine::CharTable first{};
+    // The first bytes as up to four ranges of byte values, for a scan sixteen
+    // bytes at a time (firstSpans 0: the table is scanned a byte at a time).
+    std::array<std::pair<uint8_t, uint8_t>, 4> firstSpan{};
+    int firstSpans = 0;
     std::string required;
     long long minLength = 0;  // no match is shorter
     // Without back references, counters and loops that match nothing, a match can
@@ -99,6 +128,8 @@ struct TRegEngine::Program {
 };
 
 namespace regengine {
+// The first position from at (at most len) whose byte can begin a match.
+int FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len);
 // Fills the program's verdictOrder and repAfter when the verdict table can answer it.
 void PrepareVerdict(TRegEngine::Program& prog);
 // The backtracking depth at which a program the verdict table can answer switches
@@ -106,6 +137,9 @@ void PrepareVerdict(TRegEngine::Program& prog);
 size_t& VerdictDepth();
 // The steps one input may take over all searches on it; the fuzz target lowers it.
 long long& StepBudget();
+// The CPU time in milliseconds one input may take over all searches on it,
+// checked every few thousand steps (0: not checked).
+long long& TimeLimitMs();
 }  // namespace regengine
 
 // The matcher's state for one input. Its functions are defined in
@@ -124,6 +158,10 @@ struct TRegEngine::Matcher {
     bool memoOn = false;
     bool memoReady = false;
     long long budget = 0;
+    // When the budget falls below clockAt, the CPU time spent on the input since
+    // cpuStart is looked at (ClockExpired).
+    long long clockAt = 0;
+    long long cpuStart = 0;
     size_t stackLimit = 0;
     bool verdictOn = false;  // the verdict table can answer this program on this input
     // The verdict table: bit (pos * code size + pc) tells whether the program
@@ -151,7 +189,12 @@ struct TRegEngine::Matcher {
     inline void PrepareMemo();
 
     inline bool AnyNL(int pos) const;
-    inline bool IsWord(int pos) const;
+    // Whether the character before pos, and the one at pos, is a word character.
+    inline bool WordBefore(int pos) const;
+    inline bool WordAt(int pos) const;
+    inline int CharLen(int pos) const;
+    // Whether the character at pos (< len) is a member of a UTF-8 atom; its length in l.
+    inline bool AtomU(const regengine::Inst& in, int pos, int& l) const;
     inline bool LineStart(int pos) const;
     inline bool LineEnd(int pos) const;
     inline int CountAtoms(const regengine::Inst& in, int pos, int lim) const;
@@ -160,6 +203,8 @@ struct TRegEngine::Matcher {
     inline void Push(int32_t kind, int32_t pc, int32_t pos, int32_t a = 0, int32_t b = 0);
 
     [[noreturn]] void TooComplex(const TRegEngine& e);
+    void StartClock();
+    bool ClockExpired();
     // Kept inline in the matching loop: it runs after every failed step.
     [[gnu::always_inline]] inline bool Backtrack(int& pc, int& pos);
     // Run's outcomes: no match, a match, or the backtracking stack grew too deep
@@ -180,7 +225,56 @@ inline bool TRegEngine::Matcher::AnyNL(int pos) const {
     return !(c == prog->pairHead && pos + 1 < len && s[pos + 1] == prog->pairTail);
 }
 
-inline bool TRegEngine::Matcher::IsWord(int pos) const { return pos >= 0 && pos < len && prog->word[s[pos]]; }
+inline int TRegEngine::Matcher::CharLen(int pos) const {
+    return s[pos] < 0x80 ? 1 : utf8::Decode(s + pos, static_cast<size_t>(len - pos)).len;
+}
+
+inline bool TRegEngine::Matcher::WordAt(int pos) const {
+    if (pos >= len) return false;
+    if (s[pos] < 0x80 || !prog->utf8) return prog->word[s[pos]];
+    return utf8::IsWordChar(utf8::Decode(s + pos, static_cast<size_t>(len - pos)).cp);
+}
+
+inline bool TRegEngine::Matcher::WordBefore(int pos) const {
+    if (pos <= 0) return false;
+    if (s[pos - 1] < 0x80 || !prog->utf8) return prog->word[s[pos - 1]];
+    const size_t at = utf8::PrevCharStart(s, static_cast<size_t>(pos));
+    return utf8::IsWordChar(utf8::Decode(s + at, static_cast<size_t>(pos) - at).cp);
+}
+
+inline bool regengine::USet::HasHigh(char32_t cp) const {
+    if (high != High::Test) return high == High::All;
+    const char32_t key = fold ? utf8::Fold(cp) : cp;
+    bool in = false;
+    size_t lo = 0, hi = ranges.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (ranges[mid].second < key) lo = mid + 1;
+        else hi = mid;
+    }
+    in = lo < ranges.size() && ranges[lo].first <= key;
+    if (!in && classes) {
+        in = ((classes & clsWord) && utf8::IsWordChar(cp)) || ((classes & clsNotWord) && !utf8::IsWordChar(cp)) ||
+             ((classes & clsDigit) && utf8::IsDigit(cp)) || ((classes & clsNotDigit) && !utf8::IsDigit(cp)) ||
+             ((classes & clsSpace) && utf8::IsSpace(cp)) || ((classes & clsNotSpace) && !utf8::IsSpace(cp));
+    }
+    return in != negate;
+}
+
+inline bool TRegEngine::Matcher::AtomU(const regengine::Inst& in, int pos, int& l) const {
+    const unsigned char b = s[pos];
+    if (b < 0x80) {
+        l = 1;
+        switch (in.atom) {
+            case regengine::opUSet: return prog->usets[static_cast<size_t>(in.x)].ascii[b];
+            case regengine::opAnyNLU: return AnyNL(pos);
+            default: return true;
+        }
+    }
+    const utf8::Char c = utf8::Decode(s + pos, static_cast<size_t>(len - pos));
+    l = c.len;
+    return in.atom != regengine::opUSet || prog->usets[static_cast<size_t>(in.x)].HasHigh(c.cp);
+}
 
 // A line separator is a member of the line-break set or the two-character pair,
 // which counts as one: no line starts or ends between its head and its tail.

@@ -27,7 +27,14 @@ std::string TRegEngine::FillTemplateFrom(std::string_view t, std::string_view te
     while (i < t.size()) {
         char c = t[i];
         if (c == '\\' && i + 1 < t.size()) {
-            out.push_back(t[i + 1]);
+            // \0 to \9 are groups as $0 to $9 are, \n a line break and \t a tab;
+            // before anything else a backslash makes the next character stand for
+            // itself (\\ a backslash, \$ a dollar sign).
+            const char d = t[i + 1];
+            if (d >= '0' && d <= '9') group(d - '0');
+            else if (d == 'n') out.push_back('\n');
+            else if (d == 't') out.push_back('\t');
+            else out.push_back(d);
             i += 2;
             continue;
         }
