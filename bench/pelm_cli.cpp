@@ -63,6 +63,25 @@ long long CountPlain(const TCodeEditStringList& lines, TCodeEditSearch& e) {
     return n;
 }
 
+// Matches of a regular expression in all lines: a run of lines at a time where
+// the engine searches blocks, otherwise line by line.
+template <class Engine>
+long long CountRegex(const TCodeEditStringList& lines, Engine& e) {
+    long long n = 0;
+#ifdef PELM_CLI_LINE_RUNS
+    if constexpr (requires(Engine& x, std::string_view v) { x.CountInBlock(v); }) {
+        TLineRun run;
+        for (int i = 0; i < lines.Count(); i = run.last + 1) {
+            GatherLineRun(lines, i, lines.Count() - 1, size_t{1} << 30, run);
+            n += static_cast<long long>(e.CountInBlock(run.text));
+        }
+        return n;
+    }
+#endif
+    for (int i = 0; i < lines.Count(); ++i) n += e.FindAllInLine(lines.Line(i));
+    return n;
+}
+
 long long CountMemmem(const std::string& text, const std::string& needle) {
     long long n = 0;
     const char* p = text.data();
@@ -132,8 +151,7 @@ int main(int argc, char** argv) {
             e.SetSearchOptions(soMatchCase);
             e.SetPattern(argv[3]);
             double t0 = CpuMs();
-            long long n = 0;
-            for (int i = 0; i < lines.Count(); ++i) n += e.FindAllInLine(lines.Line(i));
+            long long n = CountRegex(lines, e);
             std::printf("%lld %.2f\n", n, CpuMs() - t0);
         } else if (cmd == "replace" && argc >= 5) {
             TCustomCodeEdit editor;

@@ -28,9 +28,23 @@ public:
     // Fills the template from the groups of the i-th match as found in its line.
     std::string ReplacementForMatch(int i, std::string_view replaceText) override;
 
+    // Blocks of whole lines (see TCodeEditSearchCustom): each line is searched
+    // as an input of its own, as FindAllInLine searches it, and only the lines
+    // that hold a byte a match can begin with (or the text every match holds)
+    // are searched at all.
+    bool SearchesBlocks() const override { return true; }
+    size_t FindInBlock(std::string_view block, bool backwards) override;
+    // The number of matches in a block: the sum of FindAllInLine over its lines.
+    size_t CountInBlock(std::string_view block);
+
     TRegEngine& Engine() { return engine_; }
 
 private:
+    // Calls visit(start, end) for the lines of block from the first that may
+    // hold a match on, in order, until it returns false.
+    template <class Visit>
+    void ForCandidateLines(std::string_view block, Visit&& visit);
+
     TRegEngine engine_;
     std::vector<int> positions_;
     std::vector<int> lengths_;

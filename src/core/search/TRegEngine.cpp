@@ -146,7 +146,7 @@ int TRegEngine::GroupLength(int n) const {
 std::string TRegEngine::Group(int n) const {
     int s = GroupStart(n);
     if (s < 0) return {};
-    return input_.substr(static_cast<size_t>(s - 1), static_cast<size_t>(GroupLength(n)));
+    return std::string(in_.substr(static_cast<size_t>(s - 1), static_cast<size_t>(GroupLength(n))));
 }
 
 }  // namespace pelm

@@ -135,6 +135,14 @@ public:
 
     // Copies text as the input (up to a NUL byte) and searches from position 1.
     bool RunOn(std::string_view text);
+    // The same without the copy: text must stay as it is while the results of
+    // this search (groups, RunNext, templates) are used.
+    bool RunOnView(std::string_view text);
+    // The first offset from `from` on where a match of the expression could
+    // begin, or of the text every match holds, or npos when the rest of text
+    // has none: a line that holds no such offset holds no match. (From `from`
+    // itself when the expression tells nothing.)
+    size_t NextCandidate(std::string_view text, size_t from);
     // Searches again after the last match (one character further after an empty one).
     bool RunNext();
     // Searches the current input from a 1-based offset.
@@ -152,6 +160,11 @@ public:
     // length (start -1 for a group that did not take part), two ints per group.
     static std::string FillTemplateFrom(std::string_view tmpl, std::string_view text, const int* spans, int count);
     std::string ReplaceMatches(std::string_view text, std::string_view tmpl);
+    // Forgets the input (after searches on a caller's text that is going away).
+    void DropInput() {
+        in_ = {};
+        hasInput_ = lastSucceeded_ = false;
+    }
 
     int LastError() const { return lastError_; }
     static std::string ErrorMessage(int code);
@@ -176,7 +189,8 @@ private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<Matcher> matcher_;
 
-    std::string input_;
+    std::string input_;    // the input, when RunOn copied it
+    std::string_view in_;  // the input searched: input_, or the caller's text (RunOnView)
     bool hasInput_ = false;
     bool lastSucceeded_ = false;
     std::array<int, 2 * (kMaxGroup + 1)> groups_{};  // 0-based start and end, -1 unset

@@ -481,7 +481,10 @@ void FindJoins(TRegEngine::Program& prog) {
             case opJmp: edge(i, static_cast<size_t>(c.x)); break;
             case opSplit: edge(i, static_cast<size_t>(c.x)); edge(i, static_cast<size_t>(c.y)); break;
             case opCntLoop: edge(i, i + 1); edge(i, static_cast<size_t>(c.y)); break;
-            case opRep: case opRepU: edge(i, i + 1); repNext[i + 1] = true; break;
+            case opRep: case opRepU:
+                edge(i, i + 1);
+                repNext[i + 1] = !c.possessive;
+                break;
             default: edge(i, i + 1); break;
         }
     }
@@ -528,6 +531,7 @@ void TRegEngine::Compile() {
         int root = tree.root;
         Emitter emitter(tree, *prog);
         emitter.EmitAll(root);
+        MarkPossessive(*prog);
         FindJoins(*prog);
         PrepareVerdict(*prog);
         CharTable first{};
@@ -556,7 +560,8 @@ void TRegEngine::Compile() {
         std::string run, best;
         MandatoryRuns(tree, root, run, best);
         if (run.size() > best.size()) best = run;
-        prog->required = best;
+        // A single byte that is also the only first byte tells nothing more.
+        if (!(best.size() == 1 && prog->firstSingle == static_cast<unsigned char>(best[0]))) prog->required = best;
         prog->anchored = BeginsAnchored(tree, root);
         prog->minLength = MinLength(tree, root);
     } catch (const CompileError& ce) {

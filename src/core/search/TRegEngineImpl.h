@@ -80,6 +80,7 @@ struct Inst {
     int32_t min = 0, max = 0;
     int32_t join = -1;    // index of this state in the failure memory
     bool pure = true;     // the outcome from here depends on the position alone
+    bool possessive = false;  // opRep/opRepU: takes its whole run, never gives back (MarkPossessive)
 };
 
 // ---------------------------------------------------------------- backtracking stack
@@ -130,6 +131,8 @@ struct TRegEngine::Program {
 namespace regengine {
 // The first position from at (at most len) whose byte can begin a match.
 int FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len);
+// Marks the greedy repeats that never need to give back (TRegEngineOptimize.cpp).
+void MarkPossessive(TRegEngine::Program& prog);
 // Fills the program's verdictOrder and repAfter when the verdict table can answer it.
 void PrepareVerdict(TRegEngine::Program& prog);
 // The backtracking depth at which a program the verdict table can answer switches

@@ -100,14 +100,18 @@ long long& regengine::TimeLimitMs() {
     return ms;
 }
 
+// The clock starts at the first look, after the first kClockSteps steps, so that
+// the many searches that end sooner never read it (a system call).
 void TRegEngine::Matcher::StartClock() {
-    cpuStart = ThreadCpuUs();
+    cpuStart = -1;
     clockAt = std::max(0LL, budget - kClockSteps);
 }
 
 bool TRegEngine::Matcher::ClockExpired() {
     const long long limit = TimeLimitMs();
-    if (limit > 0 && ThreadCpuUs() - cpuStart > limit * 1000) return true;
+    const long long now = ThreadCpuUs();
+    if (cpuStart < 0) cpuStart = now;
+    if (limit > 0 && now - cpuStart > limit * 1000) return true;
     clockAt = std::max(0LL, budget - kClockSteps);
     return false;
 }
@@ -396,6 +400,11 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
                         ok = false;
                         break;
                     }
+                    if (in.possessive) {
+                        pos = at;
+                        ++pc;
+                        break;
+                    }
                     Push(frRepUGreedy, pc, at, count);
                 } else {
                     while (count < in.min && at < len && AtomU(in, at, l)) {
@@ -442,6 +451,11 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
                 int n = RunLength(pc, in, pos, lim);
                 if (n < in.min) {
                     ok = false;
+                    break;
+                }
+                if (in.possessive) {
+                    pos += n;
+                    ++pc;
                     break;
                 }
                 // The frame just pushed resumes with the first count to try.
@@ -570,16 +584,38 @@ void TRegEngine::EnsureCompiled() {
 }
 
 bool TRegEngine::RunOn(std::string_view text) {
+    input_.assign(text.data(), text.size());
+    return RunOnView(input_);
+}
+
+bool TRegEngine::RunOnView(std::string_view text) {
     EnsureCompiled();
     size_t n = text.size();
     // An empty line's view may have no data pointer at all: memchr must not see it.
     if (const void* nul = n ? std::memchr(text.data(), 0, n) : nullptr)
         n = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
-    input_.assign(text.data(), n);
+    in_ = text.substr(0, n);
     hasInput_ = true;
-    matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                       static_cast<int>(input_.size()));
+    matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()), static_cast<int>(in_.size()));
     return SearchFrom(0);
+}
+
+size_t TRegEngine::NextCandidate(std::string_view text, size_t from) {
+    EnsureCompiled();
+    const Program& p = *program_;
+    if (from >= text.size()) return from;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    // Neither test may look at line breaks: the answer tells lines apart.
+    if (!p.required.empty() && p.required.find_first_of("\r\n") == std::string::npos) {
+        const void* hit = memmem(s + from, text.size() - from, p.required.data(), p.required.size());
+        return hit ? static_cast<size_t>(static_cast<const unsigned char*>(hit) - s) : std::string_view::npos;
+    }
+    if (p.useFirst && !p.first['\r'] && !p.first['\n']) {
+        const int n = static_cast<int>(std::min(text.size(), size_t{INT32_MAX}));
+        const int at = FirstByteFrom(p, s, static_cast<int>(from), n);
+        return at < n ? static_cast<size_t>(at) : std::string_view::npos;
+    }
+    return from;
 }
 
 bool TRegEngine::RunFrom(int offset) {
@@ -587,8 +623,8 @@ bool TRegEngine::RunFrom(int offset) {
     if (!hasInput_) Raise(reNoInputString);
     if (!program_) {
         EnsureCompiled();
-        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                           static_cast<int>(input_.size()));
+        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()),
+                           static_cast<int>(in_.size()));
     }
     matcher_->budget = StepBudget();
     matcher_->StartClock();
@@ -603,14 +639,14 @@ bool TRegEngine::RunNext() {
     int from = groups_[1];
     if (groups_[1] == groups_[0]) {
         // After an empty match, one character further.
-        const auto* s = reinterpret_cast<const unsigned char*>(input_.data());
-        const int len = static_cast<int>(input_.size());
-        from += program_ && program_->utf8 && from < len ? utf8::CharLength(s, input_.size(), static_cast<size_t>(from)) : 1;
+        const auto* s = reinterpret_cast<const unsigned char*>(in_.data());
+        const int len = static_cast<int>(in_.size());
+        from += program_ && program_->utf8 && from < len ? utf8::CharLength(s, in_.size(), static_cast<size_t>(from)) : 1;
     }
     if (!program_) {
         EnsureCompiled();
-        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                           static_cast<int>(input_.size()));
+        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()),
+                           static_cast<int>(in_.size()));
     }
     return SearchFrom(from);
 }
@@ -618,8 +654,8 @@ bool TRegEngine::RunNext() {
 bool TRegEngine::SearchFrom(int from) {
     const Program& p = *program_;
     Matcher& m = *matcher_;
-    const int len = static_cast<int>(input_.size());
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(input_.data());
+    const int len = static_cast<int>(in_.size());
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(in_.data());
     lastSucceeded_ = false;
     groups_.fill(-1);
     if (from > len) return false;

@@ -1,0 +1,105 @@
+// Repeats that never need to give anything back. A greedy single-character
+// repeat is tried with fewer repetitions only after the rest failed with more;
+// when fewer could never help, the repeat is possessive: it takes its whole run
+// and leaves nothing to backtrack into, so a simple expression such as
+// <[a-z]+[^>]*> runs straight through with no backtracking stack and no failure
+// memory. Fewer repetitions never help when
+//   - what follows must begin with a character the repeat cannot take (a "<"
+//     after [^<]*): after giving some back it would begin at one the repeat took;
+//   - or what follows is an unbounded possessive repeat that takes every
+//     character this one takes ([a-z]+ before [^>]*): it would take back what
+//     was given and end where it ends now.
+#include "core/search/TRegEngineImpl.h"
+
+namespace pelm::regengine {
+
+namespace {
+
+// Whether the single-character atom of a repeat can match the character that
+// begins at s (the program's literal bytes).
+bool AtomTakes(const TRegEngine::Program& p, const Inst& rep, const unsigned char* s, size_t n) {
+    const unsigned char b = s[0];
+    switch (rep.atom) {
+        case opChar: return b == rep.c1;
+        case opChar2: return b == rep.c1 || b == rep.c2;
+        case opSet: return p.sets[static_cast<size_t>(rep.x)][b];
+        case opUSet: {
+            const USet& u = p.usets[static_cast<size_t>(rep.x)];
+            return b < 0x80 ? u.ascii[b] : u.HasHigh(utf8::Decode(s, n).cp);
+        }
+        default: return true;  // any character (perhaps but a line break)
+    }
+}
+
+// Whether every character the atom of a takes, the atom of b takes too.
+bool AtomWithin(const TRegEngine::Program& p, const Inst& a, const Inst& b) {
+    if (b.atom == opAny || b.atom == opAnyU) return b.atom == opAnyU || !p.utf8;
+    auto byteTable = [&](const Inst& in, CharTable& t) {
+        t.fill(false);
+        switch (in.atom) {
+            case opChar: t[in.c1] = true; return true;
+            case opChar2: t[in.c1] = t[in.c2] = true; return true;
+            case opSet: t = p.sets[static_cast<size_t>(in.x)]; return true;
+            default: return false;
+        }
+    };
+    CharTable ta, tb;
+    if (!byteTable(a, ta)) return false;
+    if (byteTable(b, tb)) {
+        for (int k = 0; k < 256; ++k)
+            if (ta[k] && !tb[k]) return false;
+        return true;
+    }
+    if (b.atom != opUSet) return false;
+    // A byte atom of UTF-8 text holds ASCII characters only.
+    const USet& u = p.usets[static_cast<size_t>(b.x)];
+    for (int k = 0; k < 0x80; ++k)
+        if (ta[k] && !u.ascii[k]) return false;
+    for (int k = 0x80; k < 256; ++k)
+        if (ta[k]) return false;
+    return true;
+}
+
+// Whether the instruction must begin by taking a character the repeat cannot take.
+bool BeginsOutside(const TRegEngine::Program& p, const Inst& rep, const Inst& next) {
+    unsigned char one[1];
+    switch (next.op) {
+        case opChar:
+            one[0] = next.c1;
+            return !AtomTakes(p, rep, one, 1);
+        case opChar2: {
+            unsigned char two[2] = {next.c1, next.c2};
+            return !AtomTakes(p, rep, two, 1) && !AtomTakes(p, rep, two + 1, 1);
+        }
+        case opStr: {
+            const auto* s = reinterpret_cast<const unsigned char*>(p.strings.data()) + next.x;
+            return !AtomTakes(p, rep, s, static_cast<size_t>(next.y));
+        }
+        case opSet: {
+            if (rep.atom == opUSet || p.utf8) return false;
+            const CharTable& t = p.sets[static_cast<size_t>(next.x)];
+            for (int k = 0; k < 256; ++k) {
+                one[0] = static_cast<unsigned char>(k);
+                if (t[k] && AtomTakes(p, rep, one, 1)) return false;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void MarkPossessive(TRegEngine::Program& prog) {
+    // From the end, so that a repeat sees whether the one after it is possessive.
+    for (size_t i = prog.code.size(); i-- > 0;) {
+        Inst& in = prog.code[i];
+        if ((in.op != opRep && in.op != opRepU) || !in.greedy || i + 1 >= prog.code.size()) continue;
+        const Inst& next = prog.code[i + 1];
+        if (BeginsOutside(prog, in, next) ||
+            ((next.op == opRep || next.op == opRepU) && next.possessive && next.max < 0 && AtomWithin(prog, in, next)))
+            in.possessive = true;
+    }
+}
+
+}  // namespace pelm::regengine
