@@ -114,8 +114,9 @@ void TCodeEditRegexSearch::ForCandidateLines(std::string_view block, Visit&& vis
 size_t TCodeEditRegexSearch::CountInBlock(std::string_view block) {
     DropInputAfter drop{engine_};
     size_t count = 0;
+    const bool nul = !block.empty() && std::memchr(block.data(), 0, block.size());
     ForCandidateLines(block, [&](size_t start, size_t end) {
-        for (bool f = engine_.RunOnView(block.substr(start, end - start)); f; f = engine_.RunNext()) ++count;
+        for (bool f = engine_.RunOnView(block.substr(start, end - start), nul); f; f = engine_.RunNext()) ++count;
         return true;
     });
     return count;

@@ -136,8 +136,9 @@ public:
     // Copies text as the input (up to a NUL byte) and searches from position 1.
     bool RunOn(std::string_view text);
     // The same without the copy: text must stay as it is while the results of
-    // this search (groups, RunNext, templates) are used.
-    bool RunOnView(std::string_view text);
+    // this search (groups, RunNext, templates) are used. A caller that knows
+    // text holds no NUL byte says so with mayHoldNul false.
+    bool RunOnView(std::string_view text, bool mayHoldNul = true);
     // The first offset from `from` on where a match of the expression could
     // begin, or of the text every match holds, or npos when the rest of text
     // has none: a line that holds no such offset holds no match. (From `from`

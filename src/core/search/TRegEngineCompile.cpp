@@ -575,6 +575,10 @@ void TRegEngine::Compile() {
         }
         Raise(ce.code, offset);
     }
+    prog->setStops.clear();
+    for (const CharTable& t : prog->sets) prog->setStops.push_back(StopsOf(t, 256));
+    for (USet& u : prog->usets)
+        if (u.high == High::All) u.stops = StopsOf(u.ascii, 0x80);
     prog->lineBreak = lineBreakSet_;
     prog->word = wordSet_;
     if (lineBreakPair_.size() == 2) {

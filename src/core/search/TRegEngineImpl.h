@@ -24,6 +24,16 @@ constexpr int modI = 1, modR = 2, modS = 4, modG = 8, modM = 16, modX = 32;
 
 using CharTable = std::array<bool, 256>;
 
+// The few bytes a set leaves out (when they are at most three), so that a run
+// of its members is found by looking for them, sixteen bytes at a time.
+struct Stops {
+    int count = 0;  // 0: the set leaves out more bytes
+    unsigned char bytes[3] = {0, 0, 0};
+};
+// The length of the run of bytes from p that are none of the stops, at most lim.
+int RunToStop(const unsigned char* p, int lim, const Stops& stops);
+Stops StopsOf(const CharTable& members, int upTo);
+
 // The code page's case mapping as two tables, for the hot loops.
 struct Fold {
     unsigned char lower[256];
@@ -54,6 +64,7 @@ struct USet {
     bool fold = false;
     bool negate = false;
     High high = High::Test;
+    Stops stops;  // with High::All: the ASCII characters left out
 
     bool HasHigh(char32_t cp) const;  // for cp >= 0x80 (invalid bytes included)
 };
@@ -99,6 +110,7 @@ struct Frame {
 struct TRegEngine::Program {
     std::vector<regengine::Inst> code;
     std::vector<regengine::CharTable> sets;
+    std::vector<regengine::Stops> setStops;  // per set
     std::vector<regengine::USet> usets;
     bool utf8 = false;  // the input is UTF-8: positions step by characters
     std::string strings;
@@ -107,6 +119,7 @@ struct TRegEngine::Program {
     int joins = 0;
     bool hasBackrefs = false;
     bool allPure = true;  // every state can be remembered
+    bool linear = false;  // no instruction offers a choice (MarkPossessive): RunLinear runs it
     bool anchored = false;
     bool useFirst = false;
     int firstSingle = -1;
@@ -201,7 +214,7 @@ struct TRegEngine::Matcher {
     inline bool LineStart(int pos) const;
     inline bool LineEnd(int pos) const;
     inline int CountAtoms(const regengine::Inst& in, int pos, int lim) const;
-    inline int RunLength(int pc, const regengine::Inst& in, int pos, int lim);
+    int RunLength(int pc, const regengine::Inst& in, int pos, int lim);
     static inline void NoteFailed(RepState& rs, int lo, int hi);
     inline void Push(int32_t kind, int32_t pc, int32_t pos, int32_t a = 0, int32_t b = 0);
 
@@ -214,6 +227,8 @@ struct TRegEngine::Matcher {
     // for a program the verdict table can answer.
     enum { kNoMatch, kMatch, kTooDeep };
     int Run(const TRegEngine& e, int start, int& end);
+    // Run for a program without choices: each instruction goes on or the attempt fails.
+    int RunLinear(const TRegEngine& e, int start, int& end);
 
     bool VerdictFits() const;
     void BuildVerdict(const TRegEngine& e, int from);
@@ -305,6 +320,8 @@ inline int TRegEngine::Matcher::CountAtoms(const regengine::Inst& in, int pos, i
         case regengine::opChar: while (n < lim && p[n] == in.c1) ++n; break;
         case regengine::opChar2: while (n < lim && (p[n] == in.c1 || p[n] == in.c2)) ++n; break;
         case regengine::opSet: {
+            const regengine::Stops& stops = prog->setStops[static_cast<size_t>(in.x)];
+            if (stops.count) return regengine::RunToStop(p, lim, stops);
             const regengine::CharTable& t = prog->sets[in.x];
             while (n < lim && t[p[n]]) ++n;
             break;

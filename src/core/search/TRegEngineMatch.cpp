@@ -65,6 +65,34 @@ int SameBytes(const unsigned char* a, const unsigned char* b, int n) {
 
 }  // namespace
 
+int regengine::RunToStop(const unsigned char* p, int lim, const Stops& stops) {
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8(static_cast<char>(stops.bytes[0]));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(stops.bytes[stops.count > 1 ? 1 : 0]));
+    const __m128i c = _mm_set1_epi8(static_cast<char>(stops.bytes[stops.count > 2 ? 2 : 0]));
+    for (; n + 16 <= lim; n += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)), _mm_cmpeq_epi8(x, c));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(hit))) return n + __builtin_ctz(m);
+    }
+#endif
+    for (; n < lim; ++n)
+        for (int k = 0; k < stops.count; ++k)
+            if (p[n] == stops.bytes[k]) return n;
+    return n;
+}
+
+regengine::Stops regengine::StopsOf(const CharTable& members, int upTo) {
+    Stops s;
+    for (int k = 0; k < upTo; ++k) {
+        if (members[static_cast<size_t>(k)]) continue;
+        if (s.count == 3) return Stops{};
+        s.bytes[s.count++] = static_cast<unsigned char>(k);
+    }
+    return s;
+}
+
 int regengine::FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len) {
 #if defined(__SSE2__)
     if (p.firstSpans > 0) {
@@ -390,6 +418,22 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
             }
             case opRepU: {
                 int count = 0, at = pos, l = 0;
+                if (in.possessive && in.max < 0 && in.min <= 1 && in.atom == opUSet) {
+                    // Every character from U+0080 on is a member: the run ends at
+                    // the first ASCII character left out, found sixteen bytes at a time.
+                    const USet& u = p.usets[static_cast<size_t>(in.x)];
+                    if (u.high == High::All && u.stops.count) {
+                        at = pos + RunToStop(s + pos, len - pos, u.stops);
+                        budget -= (at - pos) >> 4;
+                        if (at == pos && in.min == 1) {
+                            ok = false;
+                            break;
+                        }
+                        pos = at;
+                        ++pc;
+                        break;
+                    }
+                }
                 if (in.greedy) {
                     while ((in.max < 0 || count < in.max) && at < len && AtomU(in, at, l)) {
                         at += l;
@@ -588,11 +632,11 @@ bool TRegEngine::RunOn(std::string_view text) {
     return RunOnView(input_);
 }
 
-bool TRegEngine::RunOnView(std::string_view text) {
+bool TRegEngine::RunOnView(std::string_view text, bool mayHoldNul) {
     EnsureCompiled();
     size_t n = text.size();
     // An empty line's view may have no data pointer at all: memchr must not see it.
-    if (const void* nul = n ? std::memchr(text.data(), 0, n) : nullptr)
+    if (const void* nul = n && mayHoldNul ? std::memchr(text.data(), 0, n) : nullptr)
         n = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     in_ = text.substr(0, n);
     hasInput_ = true;
@@ -676,8 +720,13 @@ bool TRegEngine::SearchFrom(int from) {
     int end = 0;
     auto attempt = [&](int at) {
         if (m.verdictFrom < 0 || at < m.verdictFrom) {
-            m.PrepareMemo();
-            int r = m.Run(*this, at, end);
+            int r;
+            if (p.linear) {
+                r = m.RunLinear(*this, at, end);
+            } else {
+                m.PrepareMemo();
+                r = m.Run(*this, at, end);
+            }
             if (r == Matcher::kNoMatch) return false;
             if (r == Matcher::kTooDeep) m.BuildVerdict(*this, at);
         }

@@ -9,6 +9,8 @@
 //   - or what follows is an unbounded possessive repeat that takes every
 //     character this one takes ([a-z]+ before [^>]*): it would take back what
 //     was given and end where it ends now.
+#include <cstring>
+
 #include "core/search/TRegEngineImpl.h"
 
 namespace pelm::regengine {
@@ -90,7 +92,25 @@ bool BeginsOutside(const TRegEngine::Program& p, const Inst& rep, const Inst& ne
 
 }  // namespace
 
+static void MarkRepeats(TRegEngine::Program& prog);
+
 void MarkPossessive(TRegEngine::Program& prog) {
+    MarkRepeats(prog);
+    prog.linear = true;
+    for (const Inst& in : prog.code) {
+        switch (in.op) {
+            case opRep: case opRepU:
+                if (!in.possessive) prog.linear = false;
+                break;
+            case opSplit: case opJmp: case opBackref: case opCntInit: case opCntLoop: case opDepthFail:
+                prog.linear = false;
+                break;
+            default: break;
+        }
+    }
+}
+
+static void MarkRepeats(TRegEngine::Program& prog) {
     // From the end, so that a repeat sees whether the one after it is possessive.
     for (size_t i = prog.code.size(); i-- > 0;) {
         Inst& in = prog.code[i];
@@ -103,3 +123,77 @@ void MarkPossessive(TRegEngine::Program& prog) {
 }
 
 }  // namespace pelm::regengine
+
+namespace pelm {
+
+using namespace regengine;
+
+int TRegEngine::Matcher::RunLinear(const TRegEngine& e, int start, int& end) {
+    const Program& p = *prog;
+    const Inst* code = p.code.data();
+    constexpr int kOpenSlot = 2 * (TRegEngine::kMaxGroup + 1);
+    for (int k = 2; k < 2 * (p.groupCount + 1); ++k) caps[static_cast<size_t>(k)] = -1;
+    // The whole attempt is charged at once: it takes at most one step per instruction.
+    budget -= static_cast<long long>(p.code.size());
+    if (budget < clockAt && (budget < 0 || ClockExpired())) TooComplex(e);
+    int pos = start;
+    for (int pc = 0;; ++pc) {
+        const Inst& in = code[pc];
+        bool ok = true;
+        switch (in.op) {
+            case opChar: ok = pos < len && s[pos] == in.c1; ++pos; break;
+            case opChar2: ok = pos < len && (s[pos] == in.c1 || s[pos] == in.c2); ++pos; break;
+            case opSet: ok = pos < len && p.sets[static_cast<size_t>(in.x)][s[pos]]; ++pos; break;
+            case opAny: ok = pos < len; ++pos; break;
+            case opAnyNL: ok = pos < len && AnyNL(pos); ++pos; break;
+            case opStr:
+                ok = pos + in.y <= len && std::memcmp(s + pos, p.strings.data() + in.x, static_cast<size_t>(in.y)) == 0;
+                pos += in.y;
+                break;
+            case opBol: ok = pos == 0; break;
+            case opBolM: ok = LineStart(pos); break;
+            case opEol: ok = pos == len; break;
+            case opEolM: ok = LineEnd(pos); break;
+            case opWordB: ok = WordBefore(pos) != WordAt(pos); break;
+            case opNWordB: ok = WordBefore(pos) == WordAt(pos); break;
+            case opUSet: case opAnyU: case opAnyNLU: {
+                int l = 1;
+                ok = pos < len && AtomU(in, pos, l);
+                pos += l;
+                break;
+            }
+            case opSave: {
+                const size_t open = static_cast<size_t>(kOpenSlot + (in.x >> 1));
+                if (in.x & 1) {
+                    caps[static_cast<size_t>(in.x - 1)] = caps[open];
+                    caps[static_cast<size_t>(in.x)] = pos;
+                } else {
+                    caps[open] = pos;
+                }
+                break;
+            }
+            case opRep: {
+                const int room = len - pos;
+                const int n = RunLength(pc, in, pos, in.max >= 0 && in.max < room ? in.max : room);
+                ok = n >= in.min;
+                pos += n;
+                break;
+            }
+            case opRepU: {
+                int count = 0, l = 0;
+                while ((in.max < 0 || count < in.max) && pos < len && AtomU(in, pos, l)) {
+                    pos += l;
+                    ++count;
+                }
+                budget -= count;
+                ok = count >= in.min;
+                break;
+            }
+            case opMatch: end = pos; return kMatch;
+            default: e.Raise(TRegEngine::reCorruptedProgram);
+        }
+        if (!ok) return kNoMatch;
+    }
+}
+
+}  // namespace pelm
