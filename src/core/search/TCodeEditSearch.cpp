@@ -101,7 +101,10 @@ void TCodeEditSearch::Prepare() {
         PrepareFold();
         return;
     }
-    offA_ = 0;
+    // In UTF-8 a pattern beginning with a character of several bytes is looked
+    // for by that character's second byte: its lead byte is that of every letter
+    // of the script.
+    offA_ = utf8 && sensitive_ && pattern_.size() >= 3 && static_cast<unsigned char>(pattern_[0]) >= 0xC0 ? 1 : 0;
     offB_ = pattern_.size() - 1;
     translated_.resize(pattern_.size());
     hasLineBreak_ = false;
@@ -110,7 +113,7 @@ void TCodeEditSearch::Prepare() {
         translated_[j] = static_cast<char>(t);
         if (t == trans_['\r'] || t == trans_['\n']) hasLineBreak_ = true;
     }
-    const auto first = static_cast<unsigned char>(translated_.front());
+    const auto first = static_cast<unsigned char>(translated_[offA_]);
     const auto last = static_cast<unsigned char>(translated_.back());
     int nFirst = 0, nLast = 0;
     for (int c = 0; c < 256; ++c) {
@@ -162,10 +165,12 @@ void TCodeEditSearch::PrepareFold() {
         i += static_cast<size_t>(c.len);
     }
     auto members = [](const std::array<bool, 256>& set) { return static_cast<int>(std::count(set.begin(), set.end(), true)); };
-    // The rarer byte of the first character, and the last byte of the fixed part.
+    // A byte of the first character, its last when that has few forms (in text
+    // of one script the lead bytes repeat everywhere), and the last byte of the
+    // fixed part.
     offA_ = 0;
     for (size_t k = 1; k < firstLength; ++k)
-        if (members(sets[k]) <= members(sets[offA_])) offA_ = k;
+        if (members(sets[k]) <= std::max(2, members(sets[offA_]))) offA_ = k;
     offB_ = std::max(offA_, sets.size() - 1);
     isFirst_ = sets[offA_];
     isLast_ = sets[offB_];
@@ -211,13 +216,14 @@ size_t TCodeEditSearch::FoldMatchAt(const unsigned char* s, size_t n, size_t pos
     return p - pos;
 }
 
-// A full test of the candidate at pos, whose first and last bytes already match:
+// A full test of the candidate at pos, whose two tested bytes already match:
 // the bytes between, then the word boundaries (the block's ends count as outside).
 bool TCodeEditSearch::MatchesAt(const unsigned char* s, size_t n, size_t pos) const {
     const size_t m = static_cast<size_t>(patLen_);
     const auto* p = reinterpret_cast<const unsigned char*>(translated_.data());
     if (sensitive_) {
         if (m > 2 && std::memcmp(s + pos + 1, p + 1, m - 2) != 0) return false;
+        if (offA_ != 0 && s[pos] != p[0]) return false;
     } else {
         const unsigned char* tr = trans_.data();
         for (size_t j = 1; j + 1 < m; ++j)
