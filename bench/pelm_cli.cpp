@@ -11,6 +11,8 @@
 //   pelm_cli regex-lines FILE EXPRESSION    (in the lines of the loaded file)
 //   pelm_cli replace FILE FROM TO [OUT]     (replace-all, undo recorded; saves to OUT)
 //
+// PELM_CLI_UTF8=1 makes count and regex search as in a UTF-8 document.
+//
 // Output: one line "RESULT CPU_MS": the count (lines, matches) and the CPU time
 // of the step alone: after the file was read, or for count and regex, which
 // search the file in slices as they read it, reading and searching.
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
             TCodeEditRegexSearch regex;
             plain.SetSearchOptions(soMatchCase);
             regex.SetSearchOptions(soMatchCase);
+            // PELM_CLI_UTF8=1 searches as in a UTF-8 document.
+            if (const char* u = std::getenv("PELM_CLI_UTF8"); u && *u == '1') {
+                plain.SetCharModel(SearchCharModel::Utf8);
+                regex.SetCharModel(SearchCharModel::Utf8);
+            }
             plain.SetPattern(argv[3]);
             regex.SetPattern(argv[3]);
             double t0 = CpuMs();

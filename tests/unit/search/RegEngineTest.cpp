@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/platform/Cp1251.h"
+#include "RandomExpressions.h"
 #include "core/search/TRegEngine.h"
 
 using pelm::ERegEngine;
@@ -509,28 +510,12 @@ TEST(RegEngine, CustomSets) {
 // the failure memory's pruning on many random expressions.
 TEST(RegEngine, AgreesWithBacktrackingReference) {
     std::mt19937 rng(12345);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    std::function<std::string(int)> gen = [&](int depth) -> std::string {
-        int kind = depth > 2 ? pick(3) : pick(7);
-        std::string atom;
-        switch (kind) {
-            case 0: {
-                static const char* atoms[] = {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B"};
-                atom = atoms[pick(10)];
-                break;
-            }
-            case 1: atom = pick(2) ? "[ab]" : "[^a]"; break;
-            case 2: atom = "."; break;
-            case 3: atom = "(" + gen(depth + 1) + ")"; break;
-            case 4: atom = "(" + gen(depth + 1) + "|" + gen(depth + 1) + ")"; break;
-            default: atom = gen(depth + 1) + gen(depth + 1); break;
-        }
-        static const char* quants[] = {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?"};
-        return atom + quants[pick(11)];
-    };
+    pelm::test::RandomExpressions gen(rng, {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B"}, {"[^a]", "[ab]"},
+                                      {"."}, {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?"});
+    auto pick = [&](int n) { return gen.Pick(n); };
     int compared = 0;
     for (int iter = 0; iter < 4000; ++iter) {
-        std::string expr = gen(0);
+        std::string expr = gen.Next();
         std::string text;
         int n = pick(12);
         for (int k = 0; k < n; ++k) text.push_back("abcx "[pick(5)]);

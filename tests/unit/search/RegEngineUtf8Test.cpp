@@ -2,8 +2,14 @@
 // and case folding; and the replacement templates' backslash forms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "RandomExpressions.h"
+#include "core/platform/Cp1251.h"
+#include "core/search/TRegEngineImpl.h"
 
 #include "core/search/TCodeEditRegexSearch.h"
 #include "core/search/TRegEngine.h"
@@ -128,6 +134,66 @@ TEST(RegEngineUtf8, SwitchingTheModelRecompiles) {
     EXPECT_TRUE(re.RunOn("ж"));
     re.SetCharModel(SearchCharModel::Cp1251);
     EXPECT_FALSE(re.RunOn("ж"));
+}
+
+// The two models agree wherever their dialects agree: random expressions over
+// Cyrillic and Latin letters (everything but \w and \b, which know Cyrillic
+// only in UTF-8) find the same matches, character for character, in a text
+// held as Windows-1251 and as UTF-8; and in UTF-8 the verdict table finds what
+// backtracking finds.
+TEST(RegEngineUtf8, AgreesWithWindows1251) {
+    std::mt19937 rng(1251);
+    pelm::test::RandomExpressions gen(rng, {"ж", "Ж", "a", "ё", "(?i)Ж", "(?i)ё", "^", "$"},
+                                      {"[^ж]", "[а-я]", "[жa]", "(?i)[ж-й]", "[^а-я ]"}, {".", "жё"},
+                                      {"", "", "*", "+", "?", "*?", "+?", "{1,2}", "{2}", "{0,3}?", "{2,}"});
+    auto pick = [&](int n) { return gen.Pick(n); };
+    static const char* letters[] = {"ж", "Ж", "a", "ё", "Ё", " ", "б"};
+    size_t& depth = pelm::regengine::VerdictDepth();
+    const size_t usual = depth;
+    int compared = 0;
+    for (int iter = 0; iter < 3000; ++iter) {
+        const std::string expr = gen.Next();
+        std::string text;
+        for (int k = 0, n = pick(12); k < n; ++k) text += letters[pick(7)];
+        TRegEngine byte, utf, table;
+        byte.SetExpressionText(pelm::cp1251::FromUtf8(expr));
+        utf.SetCharModel(SearchCharModel::Utf8);
+        table.SetCharModel(SearchCharModel::Utf8);
+        utf.SetExpressionText(expr);
+        table.SetExpressionText(expr);
+        try {
+            byte.Compile();
+        } catch (const ERegEngine&) {
+            EXPECT_THROW(utf.Compile(), ERegEngine) << expr;
+            continue;
+        }
+        const std::string narrow = pelm::cp1251::FromUtf8(text);
+        bool a = byte.RunOn(narrow), b = utf.RunOn(text);
+        depth = 0;
+        bool c = table.RunOn(text);
+        depth = usual;
+        for (int guard = 0; guard < 40; ++guard) {
+            ASSERT_EQ(a, b) << expr << " on " << text;
+            ASSERT_EQ(b, c) << expr << " on " << text;
+            if (!a) break;
+            const int start = ByteOffset(text, byte.GroupStart(0) - 1);
+            ASSERT_EQ(utf.GroupStart(0), start + 1) << expr << " on " << text;
+            ASSERT_EQ(utf.GroupLength(0), ByteOffset(text, byte.GroupStart(0) - 1 + byte.GroupLength(0)) - start)
+                << expr << " on " << text;
+            for (int g = 0; g <= TRegEngine::kMaxGroup; ++g) {
+                ASSERT_EQ(utf.GroupStart(g), table.GroupStart(g)) << expr << " on " << text << " group " << g;
+                ASSERT_EQ(utf.GroupLength(g), table.GroupLength(g)) << expr << " on " << text << " group " << g;
+            }
+            a = byte.RunNext();
+            b = utf.RunNext();
+            depth = 0;
+            c = table.RunNext();
+            depth = usual;
+        }
+        ++compared;
+    }
+    depth = usual;
+    EXPECT_GT(compared, 1500);
 }
 
 // Replacement templates: \0 to \9 stand for groups as $0 to $9 do, \n and \t
