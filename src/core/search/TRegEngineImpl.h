@@ -214,7 +214,7 @@ struct TRegEngine::Matcher {
     inline bool LineStart(int pos) const;
     inline bool LineEnd(int pos) const;
     inline int CountAtoms(const regengine::Inst& in, int pos, int lim) const;
-    int RunLength(int pc, const regengine::Inst& in, int pos, int lim);
+    inline int RunLength(int pc, const regengine::Inst& in, int pos, int lim);
     static inline void NoteFailed(RepState& rs, int lo, int hi);
     inline void Push(int32_t kind, int32_t pc, int32_t pos, int32_t a = 0, int32_t b = 0);
 
@@ -330,6 +330,44 @@ inline int TRegEngine::Matcher::CountAtoms(const regengine::Inst& in, int pos, i
         case regengine::opAnyNL: while (n < lim && AnyNL(pos + n)) ++n; break;
         default: break;
     }
+    return n;
+}
+
+inline TRegEngine::Matcher::RepState& TRegEngine::Matcher::Rep(int pc) {
+    RepState& rs = reps[static_cast<size_t>(pc)];
+    if (rs.generation != generation) {
+        rs = RepState{};
+        rs.generation = generation;
+    }
+    return rs;
+}
+
+// Number of atoms of a single-character repeat matching from pos, at most lim.
+// For an unbounded repeat the run is remembered, so entering it again inside
+// the run, or just before it, costs nothing or only the bytes before it.
+inline int TRegEngine::Matcher::RunLength(int pc, const regengine::Inst& in, int pos, int lim) {
+    if (in.max >= 0) {
+        int n = CountAtoms(in, pos, lim);
+        budget -= n;
+        return n;
+    }
+    RepState& rs = Rep(pc);
+    if (pos >= rs.runStart && pos <= rs.runEnd) return rs.runEnd - pos;
+    int n;
+    if (pos < rs.runStart) {
+        int gap = rs.runStart - pos;
+        n = CountAtoms(in, pos, gap);
+        budget -= n;
+        if (n == gap) {
+            rs.runStart = pos;
+            return rs.runEnd - pos;
+        }
+    } else {
+        n = CountAtoms(in, pos, lim);
+        budget -= n;
+    }
+    rs.runStart = pos;
+    rs.runEnd = pos + n;
     return n;
 }
 

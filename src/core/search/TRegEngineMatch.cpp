@@ -144,14 +144,6 @@ bool TRegEngine::Matcher::ClockExpired() {
     return false;
 }
 
-TRegEngine::Matcher::RepState& TRegEngine::Matcher::Rep(int pc) {
-    RepState& rs = reps[static_cast<size_t>(pc)];
-    if (rs.generation != generation) {
-        rs = RepState{};
-        rs.generation = generation;
-    }
-    return rs;
-}
 
 void TRegEngine::Matcher::NewInput(const Program& p, const unsigned char* text, int n) {
     prog = &p;
@@ -186,35 +178,6 @@ void TRegEngine::Matcher::PrepareMemo() {
     if (!memoOn) return;
     rowWords = (static_cast<size_t>(len) + 1 + 63) / 64;
     memo.assign(rowWords * static_cast<size_t>(prog->joins), 0);
-}
-
-// Number of atoms of a single-character repeat matching from pos, at most lim.
-// For an unbounded repeat the run is remembered, so entering it again inside
-// the run, or just before it, costs nothing or only the bytes before it.
-int TRegEngine::Matcher::RunLength(int pc, const Inst& in, int pos, int lim) {
-    if (in.max >= 0) {
-        int n = CountAtoms(in, pos, lim);
-        budget -= n;
-        return n;
-    }
-    RepState& rs = Rep(pc);
-    if (pos >= rs.runStart && pos <= rs.runEnd) return rs.runEnd - pos;
-    int n;
-    if (pos < rs.runStart) {
-        int gap = rs.runStart - pos;
-        n = CountAtoms(in, pos, gap);
-        budget -= n;
-        if (n == gap) {
-            rs.runStart = pos;
-            return rs.runEnd - pos;
-        }
-    } else {
-        n = CountAtoms(in, pos, lim);
-        budget -= n;
-    }
-    rs.runStart = pos;
-    rs.runEnd = pos + n;
-    return n;
 }
 
 // Continuation positions lo..hi of a repeat are known to fail.
