@@ -209,6 +209,10 @@ struct TRegEngine::Matcher {
     inline bool WordBefore(int pos) const;
     inline bool WordAt(int pos) const;
     inline int CharLen(int pos) const;
+    // The end of the run of a possessive, unbounded repeat (at most one required)
+    // of a UTF-8 set that takes every character from U+0080 on and leaves out a
+    // few ASCII ones, found sixteen bytes at a time; -1 for any other repeat.
+    inline int StoppedRunEnd(const regengine::Inst& in, int pos);
     // Whether the character at pos (< len) is a member of a UTF-8 atom; its length in l.
     inline bool AtomU(const regengine::Inst& in, int pos, int& l) const;
     inline bool LineStart(int pos) const;
@@ -331,6 +335,15 @@ inline int TRegEngine::Matcher::CountAtoms(const regengine::Inst& in, int pos, i
         default: break;
     }
     return n;
+}
+
+inline int TRegEngine::Matcher::StoppedRunEnd(const regengine::Inst& in, int pos) {
+    if (!in.possessive || in.max >= 0 || in.min > 1 || in.atom != regengine::opUSet) return -1;
+    const regengine::USet& u = prog->usets[static_cast<size_t>(in.x)];
+    if (u.high != regengine::High::All || !u.stops.count) return -1;
+    const int end = pos + regengine::RunToStop(s + pos, len - pos, u.stops);
+    budget -= (end - pos) >> 4;
+    return end;
 }
 
 inline TRegEngine::Matcher::RepState& TRegEngine::Matcher::Rep(int pc) {

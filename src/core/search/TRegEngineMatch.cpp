@@ -381,21 +381,11 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
             }
             case opRepU: {
                 int count = 0, at = pos, l = 0;
-                if (in.possessive && in.max < 0 && in.min <= 1 && in.atom == opUSet) {
-                    // Every character from U+0080 on is a member: the run ends at
-                    // the first ASCII character left out, found sixteen bytes at a time.
-                    const USet& u = p.usets[static_cast<size_t>(in.x)];
-                    if (u.high == High::All && u.stops.count) {
-                        at = pos + RunToStop(s + pos, len - pos, u.stops);
-                        budget -= (at - pos) >> 4;
-                        if (at == pos && in.min == 1) {
-                            ok = false;
-                            break;
-                        }
-                        pos = at;
-                        ++pc;
-                        break;
-                    }
+                if (const int end = StoppedRunEnd(in, pos); end >= 0) {
+                    ok = end > pos || in.min == 0;
+                    pos = end;
+                    ++pc;
+                    break;
                 }
                 if (in.greedy) {
                     while ((in.max < 0 || count < in.max) && at < len && AtomU(in, at, l)) {

@@ -180,6 +180,11 @@ int TRegEngine::Matcher::RunLinear(const TRegEngine& e, int start, int& end) {
                 break;
             }
             case opRepU: {
+                if (const int stop = StoppedRunEnd(in, pos); stop >= 0) {
+                    ok = stop > pos || in.min == 0;
+                    pos = stop;
+                    break;
+                }
                 int count = 0, l = 0;
                 while ((in.max < 0 || count < in.max) && pos < len && AtomU(in, pos, l)) {
                     pos += l;
