@@ -65,8 +65,14 @@ struct USet {
     bool negate = false;
     High high = High::Test;
     Stops stops;  // with High::All: the ASCII characters left out
+    // The answers for U+0080 to U+07FF (the two-byte characters: Latin, Greek,
+    // Cyrillic and more), one bit each, so that those need no search.
+    std::array<uint64_t, 32> twoByte{};
 
     bool HasHigh(char32_t cp) const;  // for cp >= 0x80 (invalid bytes included)
+    bool Has(char32_t cp) const {
+        return cp < 0x800 ? (twoByte[cp >> 6] >> (cp & 63)) & 1 : HasHigh(cp);
+    }
 };
 
 // ---------------------------------------------------------------- program
@@ -295,7 +301,7 @@ inline bool TRegEngine::Matcher::AtomU(const regengine::Inst& in, int pos, int& 
     }
     const utf8::Char c = utf8::Decode(s + pos, static_cast<size_t>(len - pos));
     l = c.len;
-    return in.atom != regengine::opUSet || prog->usets[static_cast<size_t>(in.x)].HasHigh(c.cp);
+    return in.atom != regengine::opUSet || prog->usets[static_cast<size_t>(in.x)].Has(c.cp);
 }
 
 // A line separator is a member of the line-break set or the two-character pair,

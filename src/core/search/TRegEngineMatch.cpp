@@ -250,7 +250,11 @@ bool TRegEngine::Matcher::Backtrack(int& pc, int& pos) {
                 const Inst& in = code[f.pc];
                 const Inst& next = code[f.pc + 1];
                 int at = f.pos, count = f.a;
-                while (count >= in.min && next.op == opChar && (at >= len || s[at] != next.c1) && count > in.min) {
+                // What follows must begin with this byte, if it is a literal.
+                const int want = next.op == opChar ? next.c1
+                                 : next.op == opStr ? static_cast<unsigned char>(prog->strings[static_cast<size_t>(next.x)])
+                                                    : -1;
+                while (count > in.min && want >= 0 && (at >= len || s[at] != want)) {
                     at = static_cast<int>(utf8::PrevCharStart(s, static_cast<size_t>(at)));
                     --count;
                     --budget;

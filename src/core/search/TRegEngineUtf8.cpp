@@ -78,6 +78,8 @@ USet USetBuilder::Finish(bool fold, bool negate, const CharTable& blank, const C
         for (char32_t c : utf8::NonAsciiFoldingToAscii())
             if (Contains(u.ranges, utf8::Fold(c))) high = true;
     if (!high) u.high = negate ? High::All : High::None;
+    for (char32_t c = 0x80; c < 0x800; ++c)
+        if (u.HasHigh(c)) u.twoByte[c >> 6] |= uint64_t{1} << (c & 63);
     return u;
 }
 
