@@ -243,11 +243,31 @@ TEST_F(SearchFlowTest, InvalidExpressionShowsItsMessage) {
 // group, not a literal "1".
 TEST_F(SearchFlowTest, BackslashGroupInReplacement) {
     SetText("x <b>bold</b> y <b>more</b>");
-    search_.dialogs.push_back(Fill("<b>(.*?)</b>", "<strong>\\1</strong>", true));
+    // With PELM_SCREENSHOTS naming a folder, the dialog and the window after the
+    // replacement are written there for a person to look at.
+    const QString folder = qEnvironmentVariable("PELM_SCREENSHOTS");
+    auto fill = Fill("<b>(.*?)</b>", "<strong>\\1</strong>", true);
+    search_.dialogs.push_back([&](TTextSearchDialog& d) {
+        const bool ok = fill(d);
+        if (!folder.isEmpty()) {
+            d.show();
+            QApplication::processEvents();
+            d.grab().save(folder + "/replace-backslash-group.png");
+        }
+        return ok;
+    });
     search_.answers = {raReplaceAll};
     w_->pnkSearchReplaceClick();
     EXPECT_EQ(Editor().Lines().Text(), "x <strong>bold</strong> y <strong>more</strong>");
     EXPECT_TRUE(prompts_.errors.isEmpty());
+    if (!folder.isEmpty()) {
+        w_->resize(900, 300);
+        w_->show();
+        Editor().SetCaretPos(TBufferCoord{1, 1});
+        Editor().EnsureCaretVisible();
+        QApplication::processEvents();
+        w_->grab().save(folder + "/after-replace.png");
+    }
 }
 
 // An expression that would hold the window stops with a message of its own and
