@@ -555,6 +555,8 @@ void TRegEngine::Compile() {
                     ++spans;
                 }
                 prog->firstSpans = spans <= 4 ? spans : 0;
+                PreparePair(*prog);
+                if (prog->pairOn) prog->firstSingle = -1;  // the pair test is the sharper one
             }
         }
         std::string run, best;

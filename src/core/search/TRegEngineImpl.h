@@ -134,6 +134,11 @@ struct TRegEngine::Program {
     // bytes at a time (firstSpans 0: the table is scanned a byte at a time).
     std::array<std::pair<uint8_t, uint8_t>, 4> firstSpan{};
     int firstSpans = 0;
+    // In UTF-8 text, when every match begins with one of a few two-byte
+    // characters ((?i)п: П or п), their first and second bytes (one or two
+    // each): a place is tried only where both are found (PreparePair).
+    bool pairOn = false;
+    std::array<unsigned char, 2> pairLead{}, pairNext{};
     std::string required;
     long long minLength = 0;  // no match is shorter
     // Without back references, counters and loops that match nothing, a match can
@@ -152,6 +157,10 @@ namespace regengine {
 int FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len);
 // Marks the greedy repeats that never need to give back (TRegEngineOptimize.cpp).
 void MarkPossessive(TRegEngine::Program& prog);
+// Sets pairOn and its bytes where the program allows (TRegEngineOptimize.cpp).
+void PreparePair(TRegEngine::Program& prog);
+// The first place from at where the two bytes of a pair begin, or len.
+int PairFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len);
 // Fills the program's verdictOrder and repAfter when the verdict table can answer it.
 void PrepareVerdict(TRegEngine::Program& prog);
 // The backtracking depth at which a program the verdict table can answer switches

@@ -94,6 +94,7 @@ regengine::Stops regengine::StopsOf(const CharTable& members, int upTo) {
 }
 
 int regengine::FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len) {
+    if (p.pairOn) return PairFrom(p, s, at, len);
 #if defined(__SSE2__)
     if (p.firstSpans > 0) {
         // A byte is in the range lo..hi when (byte - lo) wraps to at most hi - lo.

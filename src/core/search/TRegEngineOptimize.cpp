@@ -9,7 +9,14 @@
 //   - or what follows is an unbounded possessive repeat that takes every
 //     character this one takes ([a-z]+ before [^>]*): it would take back what
 //     was given and end where it ends now.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/search/TRegEngineImpl.h"
 
@@ -93,6 +100,67 @@ bool BeginsOutside(const TRegEngine::Program& p, const Inst& rep, const Inst& ne
 }  // namespace
 
 static void MarkRepeats(TRegEngine::Program& prog);
+
+void PreparePair(TRegEngine::Program& prog) {
+    prog.pairOn = false;
+    size_t k = 0;
+    while (k < prog.code.size() && prog.code[k].op == opSave) ++k;
+    if (!prog.utf8 || k >= prog.code.size()) return;
+    // The first instruction every match passes must take one of a few
+    // two-byte characters.
+    const Inst& in = prog.code[k];
+    std::vector<std::string> forms;
+    if (in.op == opUSet || (in.op == opRepU && in.min >= 1 && in.atom == opUSet)) {
+        const USet& u = prog.usets[static_cast<size_t>(in.x)];
+        if (u.negate || u.fold || u.classes || u.high != High::Test) return;
+        for (int c = 0; c < 0x80; ++c)
+            if (u.ascii[static_cast<size_t>(c)]) return;
+        size_t count = 0;
+        for (const auto& r : u.ranges) {
+            count += r.second - r.first + 1;
+            if (count > 16) return;
+        }
+        for (const auto& r : u.ranges)
+            for (char32_t c = r.first; c <= r.second; ++c) forms.push_back(utf8::Encode(c));
+    } else if (in.op == opStr && in.y >= 2) {
+        forms.push_back(prog.strings.substr(static_cast<size_t>(in.x), 2));
+    } else {
+        return;
+    }
+    std::vector<unsigned char> lead, next;
+    auto add = [](std::vector<unsigned char>& v, unsigned char b) {
+        if (std::find(v.begin(), v.end(), b) == v.end()) v.push_back(b);
+    };
+    for (const std::string& f : forms) {
+        if (f.size() < 2) return;
+        add(lead, static_cast<unsigned char>(f[0]));
+        add(next, static_cast<unsigned char>(f[1]));
+    }
+    if (lead.size() > 2 || next.size() > 2) return;
+    prog.pairLead = {lead[0], lead.back()};
+    prog.pairNext = {next[0], next.back()};
+    prog.pairOn = true;
+}
+
+int PairFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len) {
+    auto hit = [&](int i) {
+        return (s[i] == p.pairLead[0] || s[i] == p.pairLead[1]) && (s[i + 1] == p.pairNext[0] || s[i + 1] == p.pairNext[1]);
+    };
+#if defined(__SSE2__)
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(p.pairLead[0])), l1 = _mm_set1_epi8(static_cast<char>(p.pairLead[1]));
+    const __m128i n0 = _mm_set1_epi8(static_cast<char>(p.pairNext[0])), n1 = _mm_set1_epi8(static_cast<char>(p.pairNext[1]));
+    for (; at + 17 <= len; at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
+        const __m128i m = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, l0), _mm_cmpeq_epi8(a, l1)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(b, n0), _mm_cmpeq_epi8(b, n1)));
+        if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(m))) return at + __builtin_ctz(bits);
+    }
+#endif
+    for (; at + 1 < len; ++at)
+        if (hit(at)) return at;
+    return len;
+}
 
 void MarkPossessive(TRegEngine::Program& prog) {
     MarkRepeats(prog);
