@@ -43,18 +43,20 @@ pelm::SearchCharModel ModelOf(int model) {
     return model ? pelm::SearchCharModel::Utf8 : pelm::SearchCharModel::Cp1251;
 }
 
-// Args: model, match case.
+// Args: model, match case, word (0: "привет", found in four spellings of case;
+// 1: "булок", always written in lower case, so both searches find the same).
 void BM_Plain(benchmark::State& state) {
     const int model = static_cast<int>(state.range(0));
     const std::string& page = Page(model);
     pelm::TCodeEditSearch e;
     e.SetCharModel(ModelOf(model));
     e.SetSearchOptions(state.range(1) ? pelm::soMatchCase : 0);
-    const std::string pattern = model ? "привет" : pelm::cp1251::FromUtf8("привет");
+    const std::string word = state.range(2) ? "булок" : "привет";
+    const std::string pattern = model ? word : pelm::cp1251::FromUtf8(word);
     e.SetPattern(pattern);
     size_t n = 0;
     for (auto _ : state) benchmark::DoNotOptimize(n = e.CountInBlock(page));
-    state.SetLabel(std::string(model ? "UTF-8" : "Windows-1251") + (state.range(1) ? ", match case" : ", any case"));
+    state.SetLabel(std::string(model ? "UTF-8 " : "Windows-1251 ") + word + (state.range(1) ? ", match case" : ", any case"));
     state.counters["matches"] = static_cast<double>(n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
 }
@@ -78,7 +80,7 @@ void BM_Regex(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Plain)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain)->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Regex)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -132,6 +132,8 @@ void TCodeEditSearch::PrepareFold() {
     const auto* p = reinterpret_cast<const unsigned char*>(pattern_.data());
     const size_t m = pattern_.size();
     folded_.clear();
+    forms_.clear();
+    bool invalid = false;
     hasLineBreak_ = false;
     // The byte sets of the leading characters whose case forms all have one
     // length: they lie at the same offsets in every match.
@@ -146,6 +148,8 @@ void TCodeEditSearch::PrepareFold() {
             utf8::IsInvalid(c.cp) ? std::vector<char32_t>{c.cp} : utf8::CaseVariants(c.cp);
         std::vector<std::string> forms;
         for (char32_t v : variants) forms.push_back(utf8::Encode(v));
+        forms_.push_back(forms);
+        invalid = invalid || utf8::IsInvalid(c.cp);
         if (i == 0) firstLength = forms.front().size();
         for (const std::string& f : forms)
             if (f.size() != forms.front().size()) regular = false;
@@ -182,6 +186,8 @@ void TCodeEditSearch::PrepareFold() {
     if (nFirst == 1) firstBytes_[1] = firstBytes_[0];
     if (nLast == 1) lastBytes_[1] = lastBytes_[0];
     vectorScan_ = nFirst <= 2 && nLast <= 2;
+    // An invalid byte must be found as a character of its own: the text is decoded.
+    if (invalid) forms_.clear();
     prepared_ = true;
 }
 
@@ -200,6 +206,27 @@ bool TCodeEditSearch::WholeWordAt(const unsigned char* s, size_t n, size_t pos, 
 size_t TCodeEditSearch::FoldMatchAt(const unsigned char* s, size_t n, size_t pos) const {
     if (utf8::IsContinuation(s[pos]) && !utf8::IsCharStart(s, n, pos)) return 0;
     size_t p = pos;
+    if (!forms_.empty()) {
+        // Each character as one of its case forms' bytes: no form of a valid
+        // character begins another, so the first that fits is the character.
+        for (const std::vector<std::string>& forms : forms_) {
+            size_t took = 0;
+            for (const std::string& f : forms) {
+                const size_t len = f.size();
+                if (len > n - p) continue;
+                size_t q = 0;
+                while (q < len && s[p + q] == static_cast<unsigned char>(f[q])) ++q;
+                if (q == len) {
+                    took = len;
+                    break;
+                }
+            }
+            if (took == 0) return 0;
+            p += took;
+        }
+        if (whole_ && !WholeWordAt(s, n, pos, p)) return 0;
+        return p - pos;
+    }
     for (char32_t f : folded_) {
         if (p >= n) return 0;
         const unsigned char b = s[p];

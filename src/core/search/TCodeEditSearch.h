@@ -92,6 +92,9 @@ private:
     bool fold_ = false;         // UTF-8 without match case
     bool checkStarts_ = false;  // a UTF-8 pattern with invalid bytes: matches must lie between characters
     std::u32string folded_;     // fold_: the pattern's characters, case-folded
+    // fold_: the UTF-8 forms of each pattern character's case variants; empty
+    // when the pattern holds an invalid byte (then the text is decoded instead).
+    std::vector<std::vector<std::string>> forms_;
     std::vector<int> results_;
     std::vector<int> lengths_;  // fold_: the byte length of each match
     int count_ = 0;
