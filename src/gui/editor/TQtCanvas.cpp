@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPolygon>
 #include <algorithm>
 
 #include "core/platform/Cp1251.h"
@@ -89,6 +90,14 @@ void TQtCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFo
 void TQtCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {
     p_.setPen(ToQColor(color));
     p_.drawLine(x1, y1, x2, y2);
+}
+
+void TQtCanvas::WavyLine(int x, int y, int width, TColor color) {
+    // One polyline: up and down by two pixels every two pixels.
+    QPolygon wave;
+    for (int i = 0; i <= width; i += 2) wave << QPoint(x + i, y + ((i / 2) % 2 == 0 ? WavyHeight - 1 : 0));
+    p_.setPen(ToQColor(color));
+    p_.drawPolyline(wave);
 }
 
 void TQtCanvas::BeginClip(int x, int y, int width, int height) {

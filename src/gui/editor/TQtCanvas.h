@@ -53,6 +53,7 @@ public:
     void TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
+    void WavyLine(int x, int y, int width, TColor color) override;
     void BeginClip(int x, int y, int width, int height) override;
     void EndClip() override;
 
