@@ -205,11 +205,14 @@ void TSpellController::WavyRanges(int line, std::vector<std::pair<int, int>>& ou
 }
 
 bool TSpellController::ContextMenu(QPoint viewportPos, QPoint globalPos) {
+    if (menu_) {
+        menu_->deleteLater();
+        menu_ = nullptr;
+    }
     if (!options_.spelling || !dictionariesIn_) return false;
     const TBufferCoord at = editor_.BufferPosAt(viewportPos);
     const std::optional<TWord> word = lines_->MisspeltWordAt(at.Line, at.Column);
     if (!word) return false;
-    if (menu_) menu_->deleteLater();
     menu_ = new QMenu(&editor_);
     menu_->setObjectName(QStringLiteral("pppSpelling"));
     menu_->setAttribute(Qt::WA_DeleteOnClose);
