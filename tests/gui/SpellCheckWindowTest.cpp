@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -17,6 +19,8 @@
 #include "core/render/TRecordingCanvas.h"
 #include "gui/app/THtmlCheckController.h"
 #include "gui/app/TSpellController.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
+#include "gui/dialogs/TfrSetup.h"
 
 namespace pelm::test {
 namespace {
@@ -208,6 +212,34 @@ TEST_F(SpellCheckWindow, TidyFormattingIsOneUndoableReplacement) {
     prompts_.choices.push_back(1);
     w->HtmlCheck()->btnTidyFormatClick();
     EXPECT_EQ(w->snEditor->Lines().Count(), 1);
+}
+
+TEST_F(SpellCheckWindow, SettingsShowAndWriteTheCheckingOptions) {
+    WriteFile("pelm.ini", "[Check]\r\nSpellEnglish=0\r\nTidyDoctype=html5\r\nTidyAccessibility=2\r\n");
+    auto w = Start();
+    w->OnSetupShown = [&](TfrSetup& d) {
+        TSetupCheckGroups& page = *d.pageCheck;
+        EXPECT_TRUE(page.chkSpelling->isChecked());
+        EXPECT_TRUE(page.chkSpellRussian->isChecked());
+        EXPECT_FALSE(page.chkSpellEnglish->isChecked());
+        EXPECT_EQ(page.cmbTidyDoctype->currentIndex(), 1);
+        EXPECT_EQ(page.cmbTidyAccess->currentIndex(), 2);
+        EXPECT_TRUE(page.chkTidyWarnings->isChecked());
+        page.chkSpelling->setChecked(false);
+        EXPECT_FALSE(page.chkSpellRussian->isEnabled());
+        page.cmbTidyDoctype->setCurrentIndex(2);
+        page.chkTidyWarnings->setChecked(false);
+        d.btnOKClick();
+    };
+    w->pnkServiceSetupClick();
+    TIniFile& ini = *w->SettingsFile();
+    EXPECT_EQ(ini.IniReadNumber("Check", "Spelling", 1), 0);
+    EXPECT_EQ(ini.IniReadNumber("Check", "SpellEnglish", 1), 0);
+    EXPECT_EQ(ini.IniRead("Check", "TidyDoctype", ""), "strict");
+    EXPECT_EQ(ini.IniReadNumber("Check", "TidyAccessibility", 0), 2);
+    EXPECT_EQ(ini.IniReadNumber("Check", "TidyWarnings", 1), 0);
+    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("pnkServiceSpell"))->isChecked());
+    EXPECT_TRUE(prompts_.errors.isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace pelm {
 
-void TSpellChecker::SetDictionary(TWordScript script, std::unique_ptr<THunspellDictionary> dictionary) {
+void TSpellChecker::SetDictionary(TWordScript script, std::shared_ptr<THunspellDictionary> dictionary) {
     (script == TWordScript::Cyrillic ? ru_ : en_) = std::move(dictionary);
     if (THunspellDictionary* d = dictionaryOf(script))
         for (const std::string& w : personal_.Words()) d->Add(w);

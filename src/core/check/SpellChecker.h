@@ -21,8 +21,9 @@ public:
     // Where Debian puts the Hunspell dictionaries.
     static constexpr const char* SystemDictionaryFolder = "/usr/share/hunspell";
 
-    // The dictionary of a script, or none (nullptr).
-    void SetDictionary(TWordScript script, std::unique_ptr<THunspellDictionary> dictionary);
+    // The dictionary of a script, or none (nullptr). Several checkers may
+    // share one: the words added to it count for all of them.
+    void SetDictionary(TWordScript script, std::shared_ptr<THunspellDictionary> dictionary);
     const THunspellDictionary* Dictionary(TWordScript script) const;
     bool HasDictionary() const { return ru_ || en_; }
 
@@ -48,8 +49,8 @@ private:
         return script == TWordScript::Cyrillic ? ru_.get() : en_.get();
     }
 
-    std::unique_ptr<THunspellDictionary> ru_;
-    std::unique_ptr<THunspellDictionary> en_;
+    std::shared_ptr<THunspellDictionary> ru_;
+    std::shared_ptr<THunspellDictionary> en_;
     TPersonalWordList personal_;
     std::unordered_set<std::string> ignored_;
     unsigned generation_ = 0;

@@ -191,7 +191,7 @@ std::optional<TWord> TSpellLines::FindNext(TBufferCoord from, Clock::time_point 
                     return std::move(w);
                 }
         }
-        trim(from.Line - 1, index);
+        trim(index, index);
     }
     if (stoppedAt) *stoppedAt = lines_.Count() + 1;
     return std::nullopt;

@@ -157,6 +157,7 @@ void THtmlCheckController::showReport(const TTidyReport& report, const QString& 
         rows << item;
     }
     lstProblems->addTopLevelItems(rows);
+    for (int c : {colLevel, colLine, colColumn}) lstProblems->resizeColumnToContents(c);
     QString summary = report.problems.empty() ? QStringLiteral("Проблем не найдено")
                                               : QStringLiteral("Найдено проблем: %1").arg(report.problems.size());
     if (report.truncated) summary += QStringLiteral(" (показаны первые)");

@@ -43,8 +43,6 @@ TSpellController::TSpellController(TfrMain& main, TCodeEdit& editor, Prompts& pr
 TSpellController::~TSpellController() {
     editor_.SetLineDecorations(nullptr);
     editor_.OnContextMenu = nullptr;
-    // A thread still reading the dictionaries is waited for.
-    if (loading_.valid()) loading_.wait();
 }
 
 void TSpellController::CreateMenus() {
@@ -96,47 +94,67 @@ void TSpellController::bindLanguage() {
     if (options_.spelling) schedule(0);
 }
 
-TSpellController::Loaded TSpellController::load(bool russian, bool english, std::string wordsFile) {
-    Loaded l;
-    const std::string dir = TSpellChecker::SystemDictionaryFolder;
-    auto read = [&](const char* lang, const char* name, std::unique_ptr<THunspellDictionary>& into) {
-        try {
-            into = std::make_unique<THunspellDictionary>(THunspellDictionary::AffPath(dir, lang),
-                                                         THunspellDictionary::DicPath(dir, lang));
-        } catch (const std::exception& e) {
-            l.problems += std::string(l.problems.empty() ? "" : " ") + "Проверка орфографии: нет словаря " + name +
-                          " (" + e.what() + "), этот язык не проверяется.";
-        }
-    };
-    if (russian) read("ru_RU", "русского языка", l.ru);
-    if (english) read("en_US", "английского языка", l.en);
-    l.words = TPersonalWordList(wordsFile);
-    try {
-        l.words.Load();
-    } catch (const std::exception& e) {
-        l.problems += std::string(l.problems.empty() ? "" : " ") + "Личный словарь не прочитан: " + e.what();
-    }
-    return l;
+std::shared_future<TSpellController::Loaded> TSpellController::dictionaryOf(const std::string& lang) {
+    // Kept for the whole program: a window opened later finds them read.
+    static std::map<std::string, std::shared_future<Loaded>> cache;
+    auto it = cache.find(lang);
+    if (it != cache.end()) return it->second;
+    std::shared_future<Loaded> f = std::async(std::launch::async, [lang] {
+                                       Loaded l;
+                                       const std::string dir = TSpellChecker::SystemDictionaryFolder;
+                                       try {
+                                           l.dictionary = std::make_shared<THunspellDictionary>(
+                                               THunspellDictionary::AffPath(dir, lang),
+                                               THunspellDictionary::DicPath(dir, lang));
+                                       } catch (const std::exception& e) {
+                                           l.error = e.what();
+                                       }
+                                       return l;
+                                   }).share();
+    cache.emplace(lang, f);
+    return f;
 }
 
 void TSpellController::startLoading() {
-    if (dictionariesIn_ || loading_.valid()) return;
+    if (dictionariesIn_ || loadingRu_.valid() || loadingEn_.valid()) return;
     loadedRussian_ = options_.russian;
     loadedEnglish_ = options_.english;
-    loading_ = std::async(std::launch::async, &TSpellController::load, options_.russian, options_.english,
-                          UserConfigFileName("words.txt"));
+    if (options_.russian) loadingRu_ = dictionaryOf("ru_RU");
+    if (options_.english) loadingEn_ = dictionaryOf("en_US");
 }
 
 bool TSpellController::takeLoaded(bool wait) {
     if (dictionariesIn_) return true;
     startLoading();
-    if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    Loaded l = loading_.get();
-    checker_.SetDictionary(TWordScript::Cyrillic, std::move(l.ru));
-    checker_.SetDictionary(TWordScript::Latin, std::move(l.en));
-    checker_.SetPersonalWords(std::move(l.words));
+    for (const std::shared_future<Loaded>* f : {&loadingRu_, &loadingEn_}) {
+        if (!f->valid()) continue;
+        if (wait) f->wait();
+        else if (f->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    }
+    QString problems;
+    auto take = [&](std::shared_future<Loaded>& f, TWordScript script, const QString& language) {
+        std::shared_ptr<THunspellDictionary> d;
+        if (f.valid()) {
+            const Loaded& l = f.get();
+            d = l.dictionary;
+            if (!d)
+                problems += QStringLiteral("Нет словаря %1 (%2): этот язык не проверяется. ")
+                                .arg(language, MessageText(l.error));
+        }
+        checker_.SetDictionary(script, d);
+        f = {};
+    };
+    take(loadingRu_, TWordScript::Cyrillic, QStringLiteral("русского языка"));
+    take(loadingEn_, TWordScript::Latin, QStringLiteral("английского языка"));
+    TPersonalWordList words(UserConfigFileName("words.txt"));
+    try {
+        words.Load();
+    } catch (const std::exception& e) {
+        problems += QStringLiteral("Личный словарь не прочитан: %1").arg(MessageText(e.what()));
+    }
+    checker_.SetPersonalWords(std::move(words));
     dictionariesIn_ = true;
-    if (!l.problems.empty()) showStatus(QString::fromStdString(l.problems));
+    if (!problems.isEmpty()) showStatus(QStringLiteral("Проверка орфографии: ") + problems.trimmed());
     // Languages switched while the thread was reading: read again.
     if (loadedRussian_ != options_.russian || loadedEnglish_ != options_.english) {
         dictionariesIn_ = false;

@@ -8,13 +8,14 @@
 // misspelt word ("Следующая ошибка", F7).
 //
 // The dictionaries are read by a thread of their own when checking first
-// needs them; a missing one switches its language off with one message in
-// the status bar.
+// needs them, once for the whole program (every window shares them); a
+// missing one switches its language off with one message in the status bar.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -75,11 +76,11 @@ public:
 
 private:
     struct Loaded {
-        std::unique_ptr<THunspellDictionary> ru, en;
-        TPersonalWordList words;
-        std::string problems;  // one message for the status bar, or empty
+        std::shared_ptr<THunspellDictionary> dictionary;
+        std::string error;  // why there is none
     };
-    static Loaded load(bool russian, bool english, std::string wordsFile);
+    // The dictionary of a language ("ru_RU"), read once by a thread of its own.
+    static std::shared_future<Loaded> dictionaryOf(const std::string& lang);
     // Starts reading the dictionaries when they are needed and not there.
     void startLoading();
     // Takes the dictionaries once the thread has read them; true when they are in.
@@ -96,7 +97,7 @@ private:
     TCheckOptions options_;
     bool loadedRussian_ = false, loadedEnglish_ = false;
     bool dictionariesIn_ = false;
-    std::future<Loaded> loading_;
+    std::shared_future<Loaded> loadingRu_, loadingEn_;
     TSpellChecker checker_;
     std::unique_ptr<TSpellLines> lines_;
     mutable QTimer idle_;
