@@ -143,8 +143,11 @@ TEST_F(SpellCheckWindow, NextErrorSelectsTheWordAndTheSwitchIsRemembered) {
     QAction* next = w->findChild<QAction*>(QStringLiteral("pnkServiceSpellNext"));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F7));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    e.setFocus();
     e.Model().SetCaretPos({1, 1});
-    next->trigger();
+    QTest::keyClick(&e, Qt::Key_F7);
     EXPECT_EQ(FromCp1251(e.Model().SelectedText()), QStringLiteral("ашибка"));
     // Typing replaces the selected word.
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("о"));
@@ -175,7 +178,10 @@ TEST_F(SpellCheckWindow, HtmlProblemsListTheUnclosedDivAndJumpToIt) {
     QAction* item = w->findChild<QAction*>(QStringLiteral("pnkServiceCheckHtml"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
-    item->trigger();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->snEditor->setFocus();
+    QTest::keyClick(w->snEditor, Qt::Key_F7, Qt::ControlModifier);
     PELM_TRY_EQ(check.Running(), false, 20000);
     QTreeWidget* list = check.lstProblems;
     ASSERT_GT(list->topLevelItemCount(), 0) << check.lblProblems->text().toStdString();

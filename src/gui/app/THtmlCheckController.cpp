@@ -21,9 +21,6 @@ namespace pelm {
 
 namespace {
 
-// The buffer holds Windows-1251 text: every file is decoded into it on load.
-constexpr TTextModel DocumentModel = TTextModel::Cp1251;
-
 enum Column { colLevel, colLine, colColumn, colMessage };
 constexpr int LineRole = Qt::UserRole;
 constexpr int ColumnRole = Qt::UserRole + 1;
@@ -126,7 +123,7 @@ void THtmlCheckController::pnkServiceCheckHtmlClick() {
         TTidyReport report;
         QString error;
         try {
-            report = CheckHtml(lines, DocumentModel, php, options);
+            report = CheckHtml(lines, DocumentTextModel(), php, options);
         } catch (const std::exception& e) {
             error = MessageText(e.what());
         }
@@ -196,9 +193,9 @@ void THtmlCheckController::btnTidyFormatClick() {
             QStringLiteral("Заменить весь текст документа разметкой, отформатированной tidy? Это можно отменить."),
             {QStringLiteral("Заменить"), QStringLiteral("Отмена")});
         if (answer != 0) return;
-        const std::string utf8 = FormatHtml(snapshot(), DocumentModel, options_);
+        const std::string utf8 = FormatHtml(snapshot(), DocumentTextModel(), options_);
         std::string text;
-        if (!TextFromUtf8(utf8, DocumentModel, text))
+        if (!TextFromUtf8(utf8, DocumentTextModel(), text))
             throw ETidyError("В отформатированном тексте есть символы, которых нет в кодировке документа");
         // Without the last line break, which would add an empty line.
         if (!text.empty() && text.back() == '\n') text.pop_back();

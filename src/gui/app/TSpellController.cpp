@@ -19,9 +19,6 @@ namespace {
 
 using Clock = TSpellLines::Clock;
 
-// The buffer holds Windows-1251 text: every file is decoded into it on load.
-constexpr TTextModel DocumentModel = TTextModel::Cp1251;
-
 // How long the status bar shows a message of the checker.
 constexpr int StatusMs = 8000;
 
@@ -89,7 +86,7 @@ void TSpellController::ApplyOptions(const TCheckOptions& options) {
 
 void TSpellController::bindLanguage() {
     auto* hl = dynamic_cast<TLanguageHighlighter*>(editor_.Highlighter());
-    lines_->SetLanguage(hl, main_.Kind().value_or(DocumentKind::HTML), DocumentModel);
+    lines_->SetLanguage(hl, main_.Kind().value_or(DocumentKind::HTML), DocumentTextModel());
     editor_.viewport()->update();
     if (options_.spelling) schedule(0);
 }
@@ -192,6 +189,8 @@ void TSpellController::idleSlice() {
         idle_.start(50);
         return;
     }
+    // A document loaded in another character model is read in that one.
+    if (lines_->Model() != DocumentTextModel()) bindLanguage();
     int first, last;
     visibleLines(first, last);
     const bool done = lines_->CheckLines(first, last, Clock::now() + std::chrono::milliseconds(SliceMs));
