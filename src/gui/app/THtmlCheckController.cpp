@@ -30,14 +30,16 @@ constexpr int ColumnRole = Qt::UserRole + 1;
 THtmlCheckController::THtmlCheckController(TfrMain& main, TCodeEdit& editor, Prompts& prompts)
     : main_(main), editor_(editor), prompts_(prompts) {
     createDock();
-    main_.Session().OnChange.Subscribe([this] { textChanged(); });
-    main_.Session().OnKindChanged.Subscribe([this](DocumentKind) {
+    changeToken_ = main_.Session().OnChange.Subscribe([this] { textChanged(); });
+    kindToken_ = main_.Session().OnKindChanged.Subscribe([this](DocumentKind) {
         if (pnkServiceCheckHtml) pnkServiceCheckHtml->setEnabled(canCheck());
         btnTidyFormat->setEnabled(main_.Kind() == DocumentKind::HTML);
     });
 }
 
 THtmlCheckController::~THtmlCheckController() {
+    main_.Session().OnChange.Unsubscribe(changeToken_);
+    main_.Session().OnKindChanged.Unsubscribe(kindToken_);
     if (worker_.joinable()) worker_.join();
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/check/CheckOptions.h"
 #include "core/check/TidyChecker.h"
+#include "core/platform/ListenerList.h"
 
 class QAction;
 class QDockWidget;
@@ -69,6 +70,7 @@ private:
     std::thread worker_;
     bool finished_ = true;
     bool listed_ = false;  // the list shows the text as it is
+    TListenerToken changeToken_ = 0, kindToken_ = 0;
 };
 
 }  // namespace pelm

@@ -29,15 +29,17 @@ TSpellController::TSpellController(TfrMain& main, TCodeEdit& editor, Prompts& pr
     lines_ = std::make_unique<TSpellLines>(editor_.Lines(), checker_);
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, &TSpellController::idleSlice);
-    main_.Session().OnChange.Subscribe([this] {
+    changeToken_ = main_.Session().OnChange.Subscribe([this] {
         sinceTyping_.start();
         if (options_.spelling) schedule(TypingPauseMs);
     });
-    main_.Session().OnKindChanged.Subscribe([this](DocumentKind) { bindLanguage(); });
+    kindToken_ = main_.Session().OnKindChanged.Subscribe([this](DocumentKind) { bindLanguage(); });
     editor_.OnContextMenu = [this](QPoint at, QPoint global) { return ContextMenu(at, global); };
 }
 
 TSpellController::~TSpellController() {
+    main_.Session().OnChange.Unsubscribe(changeToken_);
+    main_.Session().OnKindChanged.Unsubscribe(kindToken_);
     editor_.SetLineDecorations(nullptr);
     editor_.OnContextMenu = nullptr;
 }

@@ -21,6 +21,7 @@
 
 #include "core/check/CheckOptions.h"
 #include "core/check/SpellLines.h"
+#include "core/platform/ListenerList.h"
 #include "core/render/TLineDecorations.h"
 
 class QAction;
@@ -104,6 +105,7 @@ private:
     QElapsedTimer sinceTyping_;
     unsigned checksShown_ = 0;
     QPointer<QMenu> menu_;
+    TListenerToken changeToken_ = 0, kindToken_ = 0;
 };
 
 }  // namespace pelm
