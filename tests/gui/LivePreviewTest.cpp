@@ -104,8 +104,9 @@ TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
     ASSERT_TRUE(live.Active());
     PELM_TRY_EQ(View(live)->title(), QStringLiteral("Big"), 60000);
     QWebEnginePage* p = View(live)->page();
-    EXPECT_EQ(p->url(), QUrl::fromLocalFile(TLivePreview::CacheFileName()));
-    EXPECT_TRUE(QFileInfo::exists(TLivePreview::CacheFileName()));
+    const QString cacheFile = live.CacheFileName();
+    EXPECT_EQ(p->url(), QUrl::fromLocalFile(cacheFile));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile));
     EXPECT_EQ(RunScript(p, QStringLiteral("document.baseURI")).toString(),
               QUrl::fromLocalFile(Path("site/")).toString());
     EXPECT_EQ(RunScript(p, QStringLiteral("document.getElementById('last').textContent")).toString(), "end");
@@ -113,7 +114,7 @@ TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
     // Nothing beside the document; the cache file goes with the window.
     EXPECT_EQ(QDir(Path("site")).entryList(QDir::Files), QStringList({"big.html", "pic.svg"}));
     w.reset();
-    EXPECT_FALSE(QFileInfo::exists(TLivePreview::CacheFileName()));
+    EXPECT_FALSE(QFileInfo::exists(cacheFile));
 }
 
 }  // namespace

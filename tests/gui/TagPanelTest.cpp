@@ -372,5 +372,54 @@ TEST_F(TagPanelTest, CharacterDialogInsertsTheCode) {
     w->snEditor->SetModified(false);
 }
 
+// The dialog as the keyboard and the mouse find it: the list has the focus,
+// each row shows its character, long descriptions show whole, and a double
+// click inserts.
+TEST_F(TagPanelTest, CharacterDialogListTakesKeysShowsCharactersAndDoubleClicks) {
+    const std::string quotes = ToCp1251(QStringLiteral("Кавычка-ёлочка открывающая=&laquo;\r\n"
+                                                       "Кавычка-ёлочка закрывающая=&raquo;\r\n"));
+    WriteFile("pelm.ini", QByteArray("[Chars]\r\nNbsp=&nbsp;\r\n") + quotes.c_str() +
+                              "Not equal=&#8800;\r\nHex=&#x2014;\r\nBreak=<br>\r\nPlain=x\r\nOdd=&nosuch;\r\n");
+    auto w = Open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    SetText(*w, QStringLiteral("ab"), 0);
+    w->snEditor->SetSelOffset(1);
+    // Ctrl+Alt+C, Down, Enter: the second row.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_EQ(QApplication::focusWidget(), dialog->edtChar);
+        const QStringList characters = {QString(QChar(0xA0)), QStringLiteral("«"), QStringLiteral("»"),
+                                        QStringLiteral("≠"), QStringLiteral("—"), QString(), QStringLiteral("x"),
+                                        QString()};
+        ASSERT_EQ(dialog->edtChar->rowCount(), characters.size());
+        for (int r = 0; r < characters.size(); ++r)
+            EXPECT_EQ(dialog->edtChar->item(r, 2)->text(), characters[r]) << r;
+        // Both quotation marks' descriptions fit their column.
+        const QFontMetrics metrics(dialog->edtChar->font());
+        for (int r : {1, 2})
+            EXPECT_LT(metrics.horizontalAdvance(dialog->edtChar->item(r, 0)->text()), dialog->edtChar->columnWidth(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(w->snEditor, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Text(*w), QStringLiteral("a&laquo;b"));
+
+    // A double click on the third row inserts it at once.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect cell = dialog->edtChar->visualItemRect(dialog->edtChar->item(2, 0));
+        QTest::mouseDClick(dialog->edtChar->viewport(), Qt::LeftButton, {}, cell.center());
+        if (dialog->isVisible()) dialog->reject();
+    });
+    w->pnkCharInsertClick();
+    EXPECT_EQ(Text(*w), QStringLiteral("a&laquo;&raquo;b"));
+    w->snEditor->SetModified(false);
+}
+
 }  // namespace
 }  // namespace pelm::test

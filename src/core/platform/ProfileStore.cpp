@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +336,52 @@ std::vector<std::pair<std::string, std::string>> GetPairs(const std::string& fil
         pairs.emplace_back(std::string(name), it->second);
     }
     return pairs;
+}
+
+KeyProblem CheckKey(std::string_view key, std::string_view value) {
+    if (hasAny(key, kLineBreaking) || hasAny(value, kLineBreaking)) return KeyProblem::LineBreak;
+    if (key.find('=') != std::string_view::npos) return KeyProblem::EqualsInName;
+    if (sectionName(std::string(trim(key)) + "=" + StoredValue(value))) return KeyProblem::NameReadsAsSection;
+    if (value.size() > kMaxValueLength) return KeyProblem::ValueTooLong;
+    return KeyProblem::None;
+}
+
+std::string StoredValue(std::string_view value) {
+    const bool trimmed = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (trimmed || quoted) return '"' + std::string(value) + '"';
+    return std::string(value);
+}
+
+bool WriteSection(const std::string& file, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& pairs) {
+    if (!storable(section, std::nullopt, std::nullopt)) {
+        errno = EINVAL;
+        return false;
+    }
+    for (const auto& [key, value] : pairs)
+        if (CheckKey(key, value) != KeyProblem::None) {
+            errno = EINVAL;
+            return false;
+        }
+    std::shared_ptr<const Document> cached = loadDocument(file);
+    if (cached->readError) {
+        errno = cached->readError;
+        return false;
+    }
+    Document doc = *cached;
+    cached.reset();
+    size_t first, end;
+    if (findSection(doc, section, first, end))
+        doc.lines.erase(doc.lines.begin() + static_cast<long>(first), doc.lines.begin() + static_cast<long>(end));
+    doc.lines.push_back("[" + std::string(trim(section)) + "]");
+    std::unordered_set<std::string> written;
+    for (const auto& [key, value] : pairs) {
+        const std::string_view name = trim(key);
+        if (name.empty() || !written.insert(foldName(name)).second) continue;
+        doc.lines.push_back(std::string(name) + "=" + StoredValue(value));
+    }
+    return commit(file, std::move(doc));
 }
 
 bool WriteString(const std::string& file, std::string_view section, std::optional<std::string_view> key,
