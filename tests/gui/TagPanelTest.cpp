@@ -342,6 +342,53 @@ TEST_F(TagPanelTest, PanelCommandShowsThePanelAndOpensTheList) {
     w->cmbTagName->hidePopup();
 }
 
+// Ctrl with the key left of 1 as X gives it under a Russian layout: alone, the
+// key is Ё; with a Latin layout beside it, Qt names the key by its Latin
+// meaning, "`". The text is "ё" either way. Qt's keyboard layer then offers
+// the shortcut map both meanings of the key at once, so exactly one command
+// may answer them (two would make the map run neither); and the press
+// reaches the command whether the editor or another control has the focus.
+TEST_F(TagPanelTest, CtrlYoOpensThePanelUnderRussianLayouts) {
+    auto w = Open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QList<QKeySequence> offered = {QKeySequence(Qt::CTRL | 0x0401), QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft)};
+    QStringList answering;
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (!a->isEnabled() || a->shortcutContext() == Qt::WidgetShortcut) continue;
+        for (const QKeySequence& s : a->shortcuts())
+            if (offered.contains(s)) answering << a->objectName() + QLatin1Char(' ') + s.toString();
+    }
+    EXPECT_EQ(answering, QStringList{QStringLiteral("pnkTagPanel Ctrl+`")});
+
+    const struct {
+        const char* layout;
+        int key;
+    } layouts[] = {{"ru", 0x0401}, {"ru,us", Qt::Key_QuoteLeft}};
+    w->TagSel("A", false);
+    QWidget* grid = w->findChild<QWidget*>(QStringLiteral("edtTagProp"));
+    ASSERT_NE(grid, nullptr);
+    for (const auto& l : layouts) {
+        for (QWidget* focus : {static_cast<QWidget*>(w->snEditor), grid}) {
+            SCOPED_TRACE(std::string(l.layout) + " " + focus->objectName().toStdString());
+            w->pnlTagInsert->show();
+            focus->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
+            if (focus != grid) w->pnlTagInsert->hide();  // the command shows it again
+            QTest::sendKeyEvent(QTest::Press, w->windowHandle(), static_cast<Qt::Key>(l.key), QStringLiteral("ё"),
+                                Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, w->windowHandle(), static_cast<Qt::Key>(l.key), QStringLiteral("ё"),
+                                Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->pnlTagInsert->isVisible());
+            EXPECT_TRUE(w->cmbTagName->view()->isVisible());
+            w->cmbTagName->hidePopup();
+        }
+    }
+    EXPECT_EQ(Text(*w).count(QStringLiteral("ё")), 0);
+}
+
 TEST_F(TagPanelTest, CharacterDialogInsertsTheCode) {
     WriteFile("pelm.ini", "[Chars]\r\n\xCD\xE5\xF0\xE0\xE7\xF0\xFB\xE2\xED\xFB\xE9 \xEF\xF0\xEE\xE1\xE5\xEB=&nbsp;\r\n"
                           "Copyright=&copy;\r\n");
