@@ -17,7 +17,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "gui/app/ShellOpen.h"
@@ -143,7 +145,13 @@ protected:
         const bool finished = QTest::qWaitFor(
             [&] { return RunScript(page, QStringLiteral("!!window.loaded && window.pending === 0")).toBool(); },
             60000);
-        ASSERT_TRUE(finished) << "the page did not finish its probes";
+        ASSERT_TRUE(finished) << "the page did not finish its probes: "
+                              << RunScript(page, QStringLiteral("JSON.stringify([!!window.loaded, window.pending, "
+                                                                "window.found, document.readyState, "
+                                                                "getComputedStyle(document.getElementById('p')).color, "
+                                                                "document.getElementById('img').naturalWidth, location.href])"))
+                                     .toString()
+                                     .toStdString();
         const QStringList found = RunScript(page, QStringLiteral("window.found")).toStringList();
         EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
         EXPECT_TRUE(RunScript(page, QStringLiteral("window.scriptRan === true")).toBool());
@@ -152,27 +160,26 @@ protected:
         EXPECT_EQ(RunScript(page, QStringLiteral("document.getElementById('img').naturalWidth")).toInt(), 4);
     }
 
-    // A script's jump and the user's click to the remote address: the preview
-    // stays where it is, the click goes to the desktop's browser, and the
-    // server hears from neither.
+    // A script's jump, a window it opens and the user's own click on a link,
+    // all to the remote address: the preview stays where it is, nothing is
+    // handed to the desktop's browser, and the server hears from none.
     void CheckRemoteNavigation(QWebEngineView* view) {
         QWebEnginePage* page = view->page();
         const QUrl before = page->url();
         DesktopBrowser desktop;
         RunScript(page, QStringLiteral("location.href = '%1'; 1").arg(remote_.Address("script")));
         RunScript(page, QStringLiteral("window.open('%1'); 1").arg(remote_.Address("opened")));
-        // The user's own click on the link.
         const QVariantList box = RunScript(page, QStringLiteral("(function () { var r = document.getElementById('out')"
                                                                 ".getBoundingClientRect(); return [r.left + 20, r.top + 10]; })()"))
                                      .toList();
         ASSERT_EQ(box.size(), 2);
         QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 15000));
-        EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(remote_.Address("clicked"))});
-        // Whatever the engine might still do with the three, it has had time to.
+        // The page answers a script after whatever the engine did with the three.
+        QTest::qWait(500);
         EXPECT_EQ(RunScript(page, QStringLiteral("document.title")).toString(), QStringLiteral("probe"));
         EXPECT_EQ(page->url(), before);
+        EXPECT_TRUE(desktop.opened.isEmpty()) << QUrl::toStringList(desktop.opened).join(' ').toStdString();
         EXPECT_TRUE(remote_.requests.isEmpty()) << remote_.requests.join(QStringLiteral("\n")).toStdString();
     }
 

@@ -117,19 +117,20 @@ void TPreviewController::SaveTempPreview() {
         throw EFCreateError(Format("Cannot create file \"%s\". %s", (prefix + "XXXXXX" + suffix).c_str(),
                                    SystemErrorText(err).c_str()));
     }
+    int err = 0;
     try {
         writePage(fd);
     } catch (const std::system_error& e) {
+        err = e.code().value();
+    } catch (...) {
         ::close(fd);
         RemoveOwnFile(page);
-        throw EFCreateError(Format("Cannot write file \"%s\". %s", page.path.c_str(),
-                                   SystemErrorText(e.code().value()).c_str()));
+        throw;
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
         RemoveOwnFile(page);
-        throw EFCreateError(
-            Format("Cannot write file \"%s\". %s", page.path.c_str(), SystemErrorText(err).c_str()));
+        throw EFCreateError(Format("Cannot write file \"%s\". %s", page.path.c_str(), SystemErrorText(err).c_str()));
     }
     page_ = page;
     previewFileName_ = FileNameFromBytes(page.path);

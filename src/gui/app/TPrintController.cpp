@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <sys/stat.h>

@@ -94,7 +94,8 @@ void TfrCharInsert::FormCreate(const TIniFile* settings) {
         auto* character = new QTableWidgetItem(CharacterOf(FromCp1251(entry.Code)));
         character->setTextAlignment(Qt::AlignCenter);
         QFont big = edtChar->font();
-        big.setPointSizeF(big.pointSizeF() * 1.25);
+        if (big.pointSizeF() > 0) big.setPointSizeF(big.pointSizeF() * 1.25);
+        else big.setPixelSize(big.pixelSize() * 5 / 4);
         character->setFont(big);
         character->setToolTip(FromCp1251(entry.Code));
         edtChar->setItem(row, 2, character);

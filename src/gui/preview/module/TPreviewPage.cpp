@@ -1,46 +1,76 @@
 #include "gui/preview/module/TPreviewPage.h"
 
-#include <QDesktopServices>
-#include <QWebEngineSettings>
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineUrlRequestInfo>
 
 namespace pelm {
 
 namespace {
 
 // The page a link with a target of its own (target="_blank", window.open)
-// would open in: it shows nothing, hands the address it is asked for to the
-// preview that opened it, and goes.
+// would open in: it shows nothing, puts a local address into the preview that
+// opened it, refuses any other, and goes.
 class TWindowCatcher final : public QWebEnginePage {
 public:
-    TWindowCatcher(QWebEnginePage* opener, std::function<bool(const QUrl&, NavigationType)> decide)
-        : QWebEnginePage(opener), decide_(std::move(decide)) {
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    explicit TWindowCatcher(QWebEnginePage* opener) : QWebEnginePage(opener), opener_(opener) {
+        setUrlRequestInterceptor(new TPreviewGuard(this));
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (!isMainFrame) return false;
-        if (!done_) {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && !done_) {
             done_ = true;
-            // A local page goes into the preview itself, as a link without a target would.
-            if (decide_(url, type) && parent()) static_cast<QWebEnginePage*>(parent())->setUrl(url);
+            if (TPreviewPage::IsLocal(url) && url.isLocalFile()) opener_->setUrl(url);
             deleteLater();
         }
         return false;
     }
 
 private:
-    std::function<bool(const QUrl&, NavigationType)> decide_;
+    QWebEnginePage* opener_;
     bool done_ = false;
 };
 
 }  // namespace
 
+bool TPreviewGuard::FrameAllowed(const QUrl& url, const QUrl& top) {
+    if (!top.isLocalFile()) return false;
+    const QFileInfo file(url.toLocalFile());
+    static const QStringList pages = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("xhtml"),
+                                      QStringLiteral("shtml")};
+    if (!file.isFile() || !pages.contains(file.suffix().toLower())) return false;
+    const QString folder = QFileInfo(QFileInfo(top.toLocalFile()).absolutePath()).canonicalFilePath();
+    const QString path = file.canonicalFilePath();
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+void TPreviewGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl url = info.requestUrl();
+    // Remote addresses follow the engine's own rules for local pages (and
+    // TPreviewPage refuses to go there); pages made in memory are the page's own.
+    if (!url.isLocalFile()) return;
+    switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:  // the page, and local pages it leads to
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            return;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+            if (FrameAllowed(url, info.firstPartyUrl())) return;
+            break;
+        default:  // a script's own requests, workers, pings, prefetches, plugins
+            break;
+    }
+    info.block(true);
+}
+
 TPreviewPage::TPreviewPage(QObject* parent) : QWebEnginePage(parent) {
-    QWebEngineSettings* s = settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    setUrlRequestInterceptor(new TPreviewGuard(this));
 }
 
 bool TPreviewPage::IsLocal(const QUrl& url) {
@@ -49,26 +79,12 @@ bool TPreviewPage::IsLocal(const QUrl& url) {
            scheme == QLatin1String("about");
 }
 
-bool TPreviewPage::OpensOutside(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
-           scheme == QLatin1String("mailto");
-}
-
-bool TPreviewPage::decide(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (IsLocal(url)) return true;
-    // Only the user's own click on a link sends an address out, and then to
-    // the desktop's browser, never into this page.
-    if (isMainFrame && type == NavigationTypeLinkClicked && OpensOutside(url)) QDesktopServices::openUrl(url);
-    return false;
-}
-
-bool TPreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    return decide(url, type, isMainFrame);
+bool TPreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+    return IsLocal(url);
 }
 
 QWebEnginePage* TPreviewPage::createWindow(WebWindowType) {
-    return new TWindowCatcher(this, [this](const QUrl& url, NavigationType type) { return decide(url, type, true); });
+    return new TWindowCatcher(this);
 }
 
 }  // namespace pelm

@@ -1,20 +1,30 @@
 #pragma once
 // The web page under both previews. A previewed page may come from anywhere (a
-// downloaded template, a colleague's project), so it is kept from the user's
-// files and from the network:
-//  - its scripts may not read local files: each local file is a origin of its
-//    own, so no request of a script (XMLHttpRequest, fetch) reaches a file,
-//    and the content of a frame or object holding another file or a folder
-//    listing stays closed to it; the page's style sheets, pictures, scripts and
-//    frames still load;
-//  - the preview never goes to a remote address: a link the user clicks opens
-//    in the desktop's browser (http, https, ftp and mail links), any other
-//    navigation there (a script, a form, a redirect, a frame) is refused.
+// downloaded template, a colleague's project), so what it may reach is cut
+// down to what showing it needs:
+//  - of local files it loads its style sheets, pictures, fonts, media and
+//    scripts, and as frames or objects only pages (.htm, .html, .xhtml, .shtml)
+//    in its own folder or below; no request of a script (XMLHttpRequest,
+//    fetch, workers, pings) reaches a local file, and no frame or object shows
+//    another kind of file or a folder listing, so no script can read them;
+//  - it never goes to a remote address: a link, a script, a form or a frame
+//    that leads there is refused, and the page stays as it was.
 #include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEnginePage>
-#include <functional>
 
 namespace pelm {
+
+// The request rules above, for the pages of one previewed page.
+class TPreviewGuard : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    // Whether a page shown at top may load url as a frame: a page file in its
+    // folder or below.
+    static bool FrameAllowed(const QUrl& url, const QUrl& top);
+};
 
 class TPreviewPage : public QWebEnginePage {
     Q_OBJECT
@@ -24,17 +34,10 @@ public:
     // An address the preview shows itself: a local file, or a page the
     // program or the page made in memory (data:, blob:, about:).
     static bool IsLocal(const QUrl& url);
-    // An address a clicked link may hand to the desktop's browser.
-    static bool OpensOutside(const QUrl& url);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
-
-private:
-    // Decides a navigation asked for by this page (or by a window it opened,
-    // into: the page it would have been shown in).
-    bool decide(const QUrl& url, NavigationType type, bool isMainFrame);
 };
 
 }  // namespace pelm
