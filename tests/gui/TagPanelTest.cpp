@@ -438,7 +438,13 @@ TEST_F(TagPanelTest, CharacterDialogListTakesKeysShowsCharactersAndDoubleClicks)
         auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // Once the dialog's window is active, its own control has the focus.
+        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 5000);
         EXPECT_EQ(QApplication::focusWidget(), dialog->edtChar);
+        if (!dialog->isAncestorOf(QApplication::focusWidget())) {
+            dialog->reject();
+            return;
+        }
         const QStringList characters = {QString(QChar(0xA0)), QStringLiteral("«"), QStringLiteral("»"),
                                         QStringLiteral("≠"), QStringLiteral("—"), QString(), QStringLiteral("x"),
                                         QString()};
@@ -460,6 +466,7 @@ TEST_F(TagPanelTest, CharacterDialogListTakesKeysShowsCharactersAndDoubleClicks)
         auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         const QRect cell = dialog->edtChar->visualItemRect(dialog->edtChar->item(2, 0));
+        QTest::mouseClick(dialog->edtChar->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(dialog->edtChar->viewport(), Qt::LeftButton, {}, cell.center());
         if (dialog->isVisible()) dialog->reject();
     });

@@ -52,10 +52,10 @@ TfrCharInsert::TfrCharInsert(const TIniFile* settings, TCustomCodeEdit* editor, 
     pageLayout->addWidget(edtChar);
     tabs->addTab(page, PelmIcon(QStringLiteral("character-set")),
                  QStringLiteral("Вставка символа"));
-    // The keys go to the list from the start: Down, Up and Enter choose and insert.
+    // The keys go to the list from the start (showEvent): Down, Up and Enter
+    // choose and insert.
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabs->setFocusPolicy(Qt::NoFocus);
-    edtChar->setFocus();
     // A double click inserts the row, as OK would.
     connect(edtChar, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         edtChar->selectRow(row);
@@ -108,7 +108,7 @@ QString TfrCharInsert::CharacterOf(const QString& code) {
     // would read them; plain text stands for itself; markup shows nothing.
     static const QRegularExpression references(QStringLiteral("^(&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);)+$"));
     if (references.match(code).hasMatch()) {
-        const QString text = QTextDocumentFragment::fromHtml(code).toPlainText();
+        const QString text = QTextDocumentFragment::fromHtml(code).toRawText();
         // A reference the reader does not know comes back as written.
         return text == code ? QString() : text;
     }
@@ -129,6 +129,11 @@ void TfrCharInsert::fitDescriptions() {
     setFixedSize(kWidth + width - kDescriptionWidth, kHeight);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrCharInsert::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    edtChar->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TfrCharInsert::btnOKClick() {

@@ -135,8 +135,10 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     tbxStatusPanels[1]->setFrameShape(QFrame::NoFrame);
     for (TStatusPanel* panel : tbxStatusPanels) tbxStatus->addWidget(panel);
     layout->addWidget(tbxStatus);
-    // The address panel takes its share of the design width now, so that its
-    // own 350 pixels do not widen the window beyond it.
+    // The panels are laid out by the window's width (FormResize), never the
+    // other way round: the status bar's own spacing would otherwise make the
+    // window wider than its design width and each resize wider again.
+    tbxStatus->setMinimumWidth(1);
     FormResize();
 
     FormCreate();
