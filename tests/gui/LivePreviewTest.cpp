@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 
 #include "MainWindowFixture.h"
+#include "PageScript.h"
 #include "core/config/TIniFile.h"
 #include "gui/preview/TLivePreview.h"
 
@@ -56,20 +57,6 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
     again->LivePreview()->pnkServiceLivePreview->trigger();
     EXPECT_FALSE(again->LivePreview()->Active());
     EXPECT_TRUE(again->LivePreview()->pnlLivePreview->isHidden());
-}
-
-// The result of a script run in the page, waited for.
-QVariant RunScript(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired()) QTest::qWait(10);
-    EXPECT_TRUE(done) << "the script gave no result: " << script.toStdString();
-    return result;
 }
 
 TEST(LivePreviewBase, GoesAtTheStartOfTheHeadUnlessThePageHasItsOwn) {

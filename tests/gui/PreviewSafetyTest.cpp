@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
+#include "PageScript.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TPreviewController.h"
 #include "gui/preview/TLivePreview.h"
@@ -69,19 +70,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened << url; }
 };
-
-QVariant RunScript(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired()) QTest::qWait(10);
-    EXPECT_TRUE(done) << "the script gave no result: " << script.toStdString();
-    return result;
-}
 
 // The probing script: every way a page's script could read a local file or a
 // folder listing, each success noted in window.found.

@@ -281,6 +281,19 @@ bool storable(std::string_view section, std::optional<std::string_view> key, std
     return true;
 }
 
+// A copy of the file's parsed contents to change and write; false (errno set)
+// when the file is there but could not be read whole. The cached copy stays
+// as the file is until the new file is in place.
+bool loadForWrite(const std::string& file, Document& doc) {
+    std::shared_ptr<const Document> cached = loadDocument(file);
+    if (cached->readError) {
+        errno = cached->readError;
+        return false;
+    }
+    doc = *cached;
+    return true;
+}
+
 bool commit(const std::string& file, Document&& doc) {
     if (!writeDocument(file, doc)) {
         int err = errno;
@@ -364,13 +377,8 @@ bool WriteSection(const std::string& file, std::string_view section,
             errno = EINVAL;
             return false;
         }
-    std::shared_ptr<const Document> cached = loadDocument(file);
-    if (cached->readError) {
-        errno = cached->readError;
-        return false;
-    }
-    Document doc = *cached;
-    cached.reset();
+    Document doc;
+    if (!loadForWrite(file, doc)) return false;
     size_t first, end;
     if (findSection(doc, section, first, end))
         doc.lines.erase(doc.lines.begin() + static_cast<long>(first), doc.lines.begin() + static_cast<long>(end));
@@ -391,14 +399,8 @@ bool WriteString(const std::string& file, std::string_view section, std::optiona
         errno = EINVAL;
         return false;
     }
-    std::shared_ptr<const Document> cached = loadDocument(file);
-    if (cached->readError) {
-        errno = cached->readError;
-        return false;
-    }
-    // The cached copy stays as the file is until the new file is in place.
-    Document doc = *cached;
-    cached.reset();
+    Document doc;
+    if (!loadForWrite(file, doc)) return false;
     size_t first, end;
     bool haveSection = findSection(doc, section, first, end);
     if (!key) {
