@@ -43,6 +43,7 @@
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/app/WndRestore.h"
+#include "gui/editor/KeyMapping.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/panels/TTagPanel.h"
 #include "gui/preview/TLivePreview.h"
@@ -376,6 +377,15 @@ void TfrMain::showEvent(QShowEvent* event) {
 void TfrMain::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (!event->spontaneous()) FormHide();
+}
+
+void TfrMain::keyPressEvent(QKeyEvent* event) {
+    if (QAction* a = LayoutShortcutAction(*event, *this)) {
+        a->trigger();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TfrMain::closeEvent(QCloseEvent* event) {

@@ -194,6 +194,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A shortcut's key pressed under another keyboard layout (Ctrl+Ё for
+    // Ctrl+`) that no widget took: the window's command runs.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TEncodingController;
