@@ -52,8 +52,11 @@ public:
         tidyOptSetBool(doc_, TidyQuiet, yes);
         tidyOptSetBool(doc_, TidyMark, no);
         tidyOptSetInt(doc_, TidyWrapLen, 0);
-        if (!options.doctype.empty() && !tidyOptSetValue(doc_, TidyDoctype, options.doctype.c_str()))
+        if (!options.doctype.empty() && !tidyOptSetValue(doc_, TidyDoctype, options.doctype.c_str())) {
+            // The destructor does not run for a constructor that throws.
+            tidyRelease(doc_);
             throw ETidyError("Неизвестный тип документа для tidy: " + options.doctype);
+        }
         tidyBufInit(&errors_);
         tidySetErrorBuffer(doc_, &errors_);
     }
