@@ -12,6 +12,7 @@
 //   TCodeEditSelection.cpp selection text read/write, the text primitives, clipboard
 //   TCodeEditUndoRedo.cpp  undo and redo
 //   TCodeEditCommands.cpp  PerformCommand and every command
+//   TCodeEditBlockIndent.cpp block indentation and unindentation
 //   TCodeEditFindReplace.cpp the search-replace loop
 #include <array>
 #include <functional>
