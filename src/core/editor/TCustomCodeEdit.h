@@ -223,7 +223,6 @@ public:
     // The same through the seam (any implementation of the link, e.g. a test's).
     void SetHighlighterLink(TCodeEditHighlighterLink* link);
     TCodeEditHighlighterLink* HighlighterLink() const { return highlighter_; }
-    bool IsWordChar(unsigned char c) const { return wordChars_[c]; }
 
     // ---- display arithmetic
     TCodeGutter& Gutter() { return gutter_; }

@@ -109,28 +109,33 @@ std::string_view TCharModel::CellView(std::string_view s, const TTabRule& tabs, 
                                       std::vector<bool>* inner) const {
     if (inner) inner->clear();
     if (IsPlain(s)) return s;
+    const auto cells = static_cast<size_t>(LineCells(s, tabs));
     scratch.clear();
-    scratch.reserve(static_cast<size_t>(LineCells(s, tabs)));
+    scratch.reserve(cells);
+    if (inner) inner->assign(cells, false);
     const char filler = tabs.Width() == 1 ? ' ' : '\t';
-    const auto mark = [&](size_t from, size_t to) {
+    // The cells after a character's first continue it.
+    const auto continues = [&](size_t first, size_t end) {
         if (!inner) return;
-        inner->resize(to, true);
-        (*inner)[from] = false;
+        for (size_t k = first + 1; k < end; ++k) (*inner)[k] = true;
     };
     if (singleByte_) {
         for (const char c : s) {
+            if (c != '\t') {
+                scratch += c;
+                continue;
+            }
             const size_t at = scratch.size();
-            if (c == '\t') scratch.append(static_cast<size_t>(tabs.Span(static_cast<int64_t>(at))), filler);
-            else scratch += c;
-            mark(at, scratch.size());
+            scratch.append(static_cast<size_t>(tabs.Span(static_cast<int64_t>(at))), filler);
+            continues(at, scratch.size());
         }
         return scratch;
     }
     ForEachChar(s, tabs, [&](const TCharSpan& c) {
         const size_t at = scratch.size();
-        if (c.Cells == 0) return true;  // no cell of its own: it marks the one before
+        // A character without a cell of its own marks the one before it.
         scratch.append(static_cast<size_t>(c.Cells), c.Tab ? filler : s[c.Byte]);
-        mark(at, scratch.size());
+        continues(at, scratch.size());
         return true;
     });
     return scratch;
