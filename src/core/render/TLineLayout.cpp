@@ -32,25 +32,30 @@ void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, in
         b1_ = std::min(u1_, len);
         return;
     }
-    // The characters up to the window's end, each over its cells.
+    // The characters from the one at the window's first cell to the window's
+    // end, each over its cells.
     lineCells_ = expandedWidth;
     b0_ = len;
     b1_ = 0;
-    model.ForEachChar(text, TTabRule(tabWidth), [&](const TCharSpan& ch) {
-        if (ch.Cell >= u1_) return false;
-        if (ch.Cell + ch.Cells > u0_) {
-            const int i = static_cast<int>(ch.Byte);
+    const TTabRule tabs(tabWidth);
+    const TCharSpan first = model.CharAtCell(text, u0_, tabs);
+    if (first.Length == 0) return;
+    model.ForEachChar(
+        text.substr(first.Byte), tabs,
+        [&](const TCharSpan& ch) {
+            if (ch.Cell >= u1_) return false;
+            const int i = static_cast<int>(first.Byte + ch.Byte);
             b0_ = std::min(b0_, i);
             b1_ = i + static_cast<int>(ch.Length);
-            const auto shown = ch.Tab ? static_cast<unsigned char>(' ') : static_cast<unsigned char>(text[ch.Byte]);
+            const auto shown = static_cast<unsigned char>(ch.Tab ? ' ' : text[static_cast<size_t>(i)]);
             const int to = static_cast<int>(std::min<int64_t>(ch.Cell + ch.Cells, u1_));
             for (int k = std::max(static_cast<int>(ch.Cell), u0_); k < to; ++k) {
                 cellByte_[static_cast<size_t>(k - u0_)] = i;
                 cellChar_[static_cast<size_t>(k - u0_)] = shown;
             }
-        }
-        return true;
-    });
+            return true;
+        },
+        first.Cell);
 }
 
 void TLineLayout::AssignToken(int start, int end, THighlighterAttributes* attribute) {

@@ -78,31 +78,46 @@ int TCharModel::ColumnToCell(std::string_view s, int column, const TTabRule& tab
     return clampCell(cell + std::max(0, column - 1 - len) + 1);
 }
 
-int TCharModel::CellToColumn(std::string_view s, int cell, const TTabRule& tabs, bool ceil) const {
-    const int len = static_cast<int>(std::min<size_t>(s.size(), INT_MAX));
-    const int64_t target = static_cast<int64_t>(cell) - 1;
+TCharSpan TCharModel::CharAtCell(std::string_view s, int64_t cell, const TTabRule& tabs) const {
     int64_t covered = 0;  // cells of the characters passed
-    int found = 0;
     if (singleByte_) {
-        for (int i = 0; i < len; ++i) {
-            const int span = s[static_cast<size_t>(i)] == '\t' ? tabs.Span(covered) : 1;
-            if (target < covered + span) return (target == covered || !ceil) ? i + 1 : i + 2;
-            covered += span;
-        }
-    } else {
-        ForEachChar(s, tabs, [&](const TCharSpan& c) {
-            covered = c.Cell;
-            if (target < c.Cell + c.Cells) {
-                const bool first = target == c.Cell || !ceil;
-                found = static_cast<int>(first ? c.Byte + 1 : c.Byte + c.Length + 1);
-                return false;
+        // The stretches between tabs are passed whole.
+        const char* begin = s.data();
+        const char* p = begin;
+        const char* end = p + s.size();
+        while (p < end) {
+            const char* tab = findTab(p, end);
+            const char* stop = tab ? tab : end;
+            if (cell < covered + (stop - p)) {
+                const auto byte = static_cast<size_t>(p - begin) + static_cast<size_t>(cell - covered);
+                return TCharSpan{byte, 1, cell, 1, false};
             }
-            covered = c.Cell + c.Cells;
-            return true;
-        });
-        if (found) return found;
+            covered += stop - p;
+            if (!tab) break;
+            const int span = tabs.Span(covered);
+            if (cell < covered + span) return TCharSpan{static_cast<size_t>(tab - begin), 1, covered, span, true};
+            covered += span;
+            p = tab + 1;
+        }
+        return TCharSpan{s.size(), 0, covered, 0, false};
     }
-    return clampCell(len + 1 + std::max<int64_t>(0, target - covered));
+    TCharSpan found{s.size(), 0, 0, 0, false};
+    ForEachChar(s, tabs, [&](const TCharSpan& c) {
+        covered = c.Cell + c.Cells;
+        if (cell < covered) found = c;
+        return cell >= covered;
+    });
+    if (found.Length == 0) found.Cell = covered;
+    return found;
+}
+
+int TCharModel::CellToColumn(std::string_view s, int cell, const TTabRule& tabs, bool ceil) const {
+    const int64_t target = static_cast<int64_t>(cell) - 1;
+    // A cell left of the line counts as the first character's.
+    const TCharSpan c = CharAtCell(s, std::max<int64_t>(target, 0), tabs);
+    if (c.Length == 0) return clampCell(static_cast<int64_t>(s.size()) + 1 + std::max<int64_t>(0, target - c.Cell));
+    const bool first = target == c.Cell || !ceil;
+    return static_cast<int>(first ? c.Byte + 1 : c.Byte + c.Length + 1);
 }
 
 std::string_view TCharModel::CellView(std::string_view s, const TTabRule& tabs, std::string& scratch,

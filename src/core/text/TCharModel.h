@@ -75,8 +75,11 @@ public:
         if (i >= s.size()) return false;
         return singleByte_ ? word[static_cast<unsigned char>(s[i])] : isWordChar(s, i, word);
     }
-    // The Unicode code point a character shows as (a canvas finds its glyph by it).
-    char32_t CodePoint(std::string_view s, size_t i) const { return codePoint(s, i); }
+    // The Unicode code point a character shows as (a canvas finds its glyph by
+    // it); i inside the line.
+    char32_t CodePoint(std::string_view s, size_t i) const {
+        return byteUnicode_ ? byteUnicode_[static_cast<unsigned char>(s[i])] : codePoint(s, i);
+    }
 
     // ---- a whole line
 
@@ -89,6 +92,9 @@ public:
     // its distance from the line's end in cells; a column inside a character
     // gives that character's first cell.
     int ColumnToCell(std::string_view s, int column, const TTabRule& tabs) const;
+    // The character that covers a cell (0-based). Past the line's end: Byte
+    // is the line's length, Length and Cells 0, Cell the line's width.
+    TCharSpan CharAtCell(std::string_view s, int64_t cell, const TTabRule& tabs) const;
     // Cell (1-based) to the column of the character that covers it; with
     // ceil, a cell inside a character (past its first cell) gives the column
     // after it. Cells past the line's end are virtual space.
@@ -122,10 +128,14 @@ public:
     }
 
 protected:
-    explicit TCharModel(bool singleByte) : singleByte_(singleByte) {}
+    // byteUnicode: for a single-byte code page, the code point of each of the
+    // 256 bytes (CodePoint then needs no call); nullptr asks codePoint.
+    explicit TCharModel(bool singleByte, const char16_t* byteUnicode = nullptr)
+        : singleByte_(singleByte), byteUnicode_(byteUnicode) {}
 
     // The primitives, for i inside the line. A multi-byte model answers them
-    // all; a single-byte model only codePoint.
+    // all; a single-byte one is asked none of them but codePoint, and that only
+    // without a byte table.
     virtual size_t charLength(std::string_view s, size_t i) const = 0;  // 1 or more
     virtual size_t charStart(std::string_view s, size_t i) const = 0;
     virtual int charCells(std::string_view s, size_t i) const = 0;  // not asked for a tab
@@ -134,6 +144,7 @@ protected:
 
 private:
     const bool singleByte_;
+    const char16_t* const byteUnicode_;
 };
 
 }  // namespace pelm

@@ -4,8 +4,11 @@
 
 namespace pelm {
 
+TCp1251Model::TCp1251Model(bool answerInline)
+    : TCharModel(answerInline, answerInline ? cp1251::UnicodeTable() : nullptr) {}
+
 char32_t TCp1251Model::codePoint(std::string_view s, size_t i) const {
-    return i < s.size() ? cp1251::ToUnicode(static_cast<unsigned char>(s[i])) : U' ';
+    return cp1251::ToUnicode(static_cast<unsigned char>(s[i]));
 }
 
 const TCharModel& Cp1251Model() {

@@ -9,12 +9,12 @@ namespace pelm {
 
 class TCp1251Model : public TCharModel {
 public:
-    TCp1251Model() : TCharModel(true) {}
+    TCp1251Model() : TCp1251Model(true) {}
 
 protected:
     // answerInline false: every question goes through the character
     // primitives, as for a multi-byte model (the tests compare both ways).
-    explicit TCp1251Model(bool answerInline) : TCharModel(answerInline) {}
+    explicit TCp1251Model(bool answerInline);
 
     size_t charLength(std::string_view, size_t) const override { return 1; }
     size_t charStart(std::string_view, size_t i) const override { return i; }
