@@ -133,6 +133,9 @@ public:
     // SetFileSystem. With progress, reports how far the writing got and stops
     // with ESaveCancelled (the file untouched) when it returns false.
     void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
+    // Writes the lines as SaveTextFile does, to a file the caller has open; false
+    // with errno set when a write fails (ECANCELED: progress returned false).
+    bool WriteTextTo(int fd, const TLoadProgress& progress = {}) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
     void SetFileCodec(TTextFileCodec* codec) { codec_ = codec; }

@@ -10,6 +10,7 @@
 #include <random>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pelm {
 
@@ -49,14 +50,15 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Creates a new file named prefix + six random characters, readable by us
-// only. The name is returned in path; -1 with errno set on failure.
-int createUnique(const std::string& prefix, std::string& path) {
+// Creates a new file named prefix + six random characters + suffix, readable
+// by us only. The name is returned in path; -1 with errno set on failure.
+int createUnique(const std::string& prefix, std::string& path, const std::string& suffix = {}) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = prefix;
         for (int i = 0; i < 6; ++i) path += letters[random() % (sizeof letters - 1)];
+        path += suffix;
         int fd = FileSystem().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -324,6 +326,35 @@ std::string SaveTargetOf(const std::string& name) {
         path = target[0] == '/' ? target : dirOf(path) + "/" + target;
     }
     return path;
+}
+
+int CreateOwnFile(const std::string& prefix, const std::string& suffix, TOwnFile& file) {
+    file = {};
+    std::string path;
+    const int fd = createUnique(prefix, path, suffix);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        FileSystem().Close(fd);
+        FileSystem().Unlink(path.c_str());
+        errno = err;
+        return -1;
+    }
+    file.path = std::move(path);
+    file.dev = st.st_dev;
+    file.ino = st.st_ino;
+    return fd;
+}
+
+bool RemoveOwnFile(TOwnFile& file) {
+    if (file.Empty()) return false;
+    const std::string path = std::exchange(file.path, {});
+    struct stat st;
+    // lstat: a link put where the file was is not the file, and is left alone.
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != file.dev || st.st_ino != file.ino)
+        return false;
+    return FileSystem().Unlink(path.c_str()) == 0;
 }
 
 std::vector<std::string> FallbackBackupFolders() {

@@ -100,6 +100,24 @@ struct SafeWriteResult {
 SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content,
                               SafeWriteKind kind = SafeWriteKind::UserFile);
 
+// A new file of the program's own, made exclusively: its name is prefix, six
+// random letters and digits, then suffix; it is never a file that was there
+// before and never reached through a symbolic link (O_CREAT | O_EXCL |
+// O_NOFOLLOW), and it is readable and writable by its owner only. The open
+// descriptor is returned (-1 with errno set on failure), the name and the
+// file's identity in file.
+struct TOwnFile {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool Empty() const { return path.empty(); }
+};
+int CreateOwnFile(const std::string& prefix, const std::string& suffix, TOwnFile& file);
+// Removes file only while its name still leads to that very file (the same
+// device and inode, not a link put in its place); false when it does not or
+// the removal fails. file is emptied either way.
+bool RemoveOwnFile(TOwnFile& file);
+
 // Where an in-place save keeps its copy when the file's own folder takes no
 // new file: $XDG_STATE_HOME/pelm/backup (~/.local/state/pelm/backup), then
 // $TMPDIR or /tmp.

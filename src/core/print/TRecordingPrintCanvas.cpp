@@ -1,5 +1,7 @@
 #include "core/print/TRecordingPrintCanvas.h"
 
+#include "core/platform/Errors.h"
+
 namespace pelm {
 
 namespace {
@@ -34,7 +36,7 @@ std::string TRecordingPrintCanvas::Text() const {
 
 void TRecordingPrintCanvas::SetFont(const TPrintFont& font) {
     font_ = font;
-    note("font " + quoted(font.Name) + " " + std::to_string(font.Size) + " " + TRecordingCanvas::StyleText(font.Style) +
+    note("font " + quoted(font.Name) + " " + Format("%g", font.Size) + " " + TRecordingCanvas::StyleText(font.Style) +
          " " + TRecordingCanvas::ColorText(font.Color));
 }
 

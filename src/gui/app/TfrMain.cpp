@@ -31,7 +31,9 @@
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
+#include "gui/app/THtmlCheckController.h"
 #include "gui/app/TRecoveryController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/StatusIcons.h"
 #include "gui/app/TDiskChangeController.h"
@@ -41,6 +43,7 @@
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/app/WndRestore.h"
+#include "gui/editor/KeyMapping.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/panels/TTagPanel.h"
 #include "gui/preview/TLivePreview.h"
@@ -87,6 +90,9 @@ TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList&
 }
 
 TfrMain::~TfrMain() {
+    // The checkers let go of the editor and the document before they go.
+    htmlCheck_.reset();
+    spell_.reset();
     // The highlighters go before the editor, which is destroyed with the window.
     snEditor->SetHighlighter(nullptr);
 }
@@ -212,6 +218,10 @@ void TfrMain::createControls() {
     livePreview_ = std::make_unique<TLivePreview>(*this, *prompts_);
     livePreview_->CreateMenus();
     recovery_ = std::make_unique<TRecoveryController>(*this, *prompts_);
+    spell_ = std::make_unique<TSpellController>(*this, *snEditor, *prompts_);
+    spell_->CreateMenus();
+    htmlCheck_ = std::make_unique<THtmlCheckController>(*this, *snEditor, *prompts_);
+    htmlCheck_->CreateMenus();
     // Every command's picture from the program's own icon set.
     ApplyCommandIcons(this);
 }
@@ -367,6 +377,15 @@ void TfrMain::showEvent(QShowEvent* event) {
 void TfrMain::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (!event->spontaneous()) FormHide();
+}
+
+void TfrMain::keyPressEvent(QKeyEvent* event) {
+    if (QAction* a = LayoutShortcutAction(*event, *this)) {
+        a->trigger();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TfrMain::closeEvent(QCloseEvent* event) {

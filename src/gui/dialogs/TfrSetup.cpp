@@ -13,14 +13,19 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include "core/check/CheckOptions.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/check/CheckOptions.h"
 #include "core/config/TIniFile.h"
+#include "core/platform/ProfileStore.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -313,6 +318,8 @@ QWidget* TfrSetup::createOtherPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(service);
     layout->addWidget(tags);
+    pageCheck = new TSetupCheckGroups(page);
+    layout->addWidget(pageCheck);
     layout->addStretch(1);
     return page;
 }
@@ -370,6 +377,8 @@ void TfrSetup::FormCreate() {
     edtChars->SetPairs(pairs);
     const int tagCase = ini.IniReadNumber("Editor", "Case", 1);
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
+    // Spell checking and tidy.
+    pageCheck->Load(ReadCheckOptions(ini));
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -388,6 +397,27 @@ void TfrSetup::ScanDir(QString folder, const QString& mask, QStringList& list) {
 
 void TfrSetup::showError(const QString& message) { prompts_.showError(this, message); }
 
+namespace {
+
+// Why a row of a list cannot be stored, in the user's words; empty when it can.
+// what: where in the row the fault lies ("в слове", "в описании").
+QString RowProblemText(profile::KeyProblem problem, const QString& what) {
+    switch (problem) {
+        case profile::KeyProblem::None: return {};
+        case profile::KeyProblem::LineBreak: return QStringLiteral("в строке не может быть перевода строки");
+        case profile::KeyProblem::EqualsInName:
+            return what + QStringLiteral(" не может быть знака «=»: pelm.ini прочтёт его как конец имени");
+        case profile::KeyProblem::NameReadsAsSection:
+            return what + QStringLiteral(" не может быть «[» в начале и «]» после него: pelm.ini прочтёт такую "
+                                         "строку как начало раздела");
+        case profile::KeyProblem::ValueTooLong:
+            return QStringLiteral("значение длиннее %1 знаков").arg(profile::kMaxValueLength);
+    }
+    return {};
+}
+
+}  // namespace
+
 bool TfrSetup::btnApplyClick() {
     // Every number is checked before anything is written, so that a bad field
     // cannot leave the file half-written.
@@ -400,6 +430,30 @@ bool TfrSetup::btnApplyClick() {
             showError(QStringLiteral("'%1' is not a valid integer value").arg(fields[i]->Text()));
             pcSetup->setCurrentIndex(0);
             fields[i]->setFocus();
+            return false;
+        }
+    }
+    // So is every row of the two lists: a row the file cannot hold is named and
+    // shown, and nothing at all is written.
+    std::vector<std::pair<std::string, std::string>> lists[2];
+    const std::pair<TPairGrid*, QString> grids[2] = {{edtAC, QStringLiteral("в слове")},
+                                                     {edtChars, QStringLiteral("в описании")}};
+    for (int g = 0; g < 2; ++g) {
+        TPairGrid* grid = grids[g].first;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString name = grid->Name(r);
+            if (name.isEmpty()) continue;  // not stored
+            const std::string key = ToCp1251(name), value = ToCp1251(grid->ValueOf(name));
+            const QString problem = RowProblemText(profile::CheckKey(key, value), grids[g].second);
+            if (problem.isEmpty()) {
+                lists[g].emplace_back(key, value);
+                continue;
+            }
+            showError(QStringLiteral("Строка «%1»: %2.").arg(name, problem));
+            for (QWidget* page = grid; page; page = page->parentWidget())
+                if (const int tab = pcSetup->indexOf(page); tab >= 0) pcSetup->setCurrentIndex(tab);
+            grid->setCurrentCell(r, 0);
+            grid->setFocus();
             return false;
         }
     }
@@ -418,20 +472,16 @@ bool TfrSetup::btnApplyClick() {
         ini.IniWrite("Browsers", "2_exe", FileNameBytes(cmbExe[1]->currentText()));
         ini.IniWrite("Browsers", "2_name", ToCp1251(cmbName[1]->currentText()));
         ini.IniWriteNumber("Editor", "Autocorrect", chkEnableAC->isChecked() ? 1 : 0);
-        // The lists replace their sections: each row's name with the value of
-        // the first row of that name. Rows without a name are not stored.
-        for (auto [section, grid] : {std::pair{"Autocorrect", edtAC}, std::pair{"Chars", edtChars}}) {
-            ini.IniClearSection(section);
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                const QString name = grid->Name(r);
-                if (name.isEmpty()) continue;
-                ini.IniWrite(section, ToCp1251(name), ToCp1251(grid->ValueOf(name)));
-            }
-        }
+        // The lists replace their sections, each in one write: each row's name
+        // with the value of the first row of that name. Rows without a name
+        // are not stored.
+        ini.IniWriteSection("Autocorrect", lists[0]);
+        ini.IniWriteSection("Chars", lists[1]);
         ini.IniWriteNumber("Editor", "Case", cmbCase->currentIndex());
         for (int i = 0; i < 6; ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
+        WriteCheckOptions(ini, pageCheck->Options());
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointF>
 #include <QRawFont>
 #include <array>
@@ -49,10 +50,14 @@ public:
     const QFont& Font() const { return font_; }
     // The face of a style (only bold and italic count).
     const Face& Of(TFontStyles style);
+    // One tile of the wavy underline in a colour, repeated along a line.
+    const QPixmap& WaveTile(const QColor& color);
 
 private:
     QFont font_;
     std::array<std::unique_ptr<Face>, 4> faces_;  // by bold | italic
+    QPixmap waveTile_;
+    QRgb waveColor_ = 0;
 };
 
 class TQtCanvas : public TCanvas {
@@ -68,6 +73,7 @@ public:
     void TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
+    void WavyLine(int x, int y, int width, TColor color) override;
     void BeginClip(int x, int y, int width, int height) override;
     void EndClip() override;
 

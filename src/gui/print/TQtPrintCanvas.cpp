@@ -50,8 +50,8 @@ QFont TQtPrintCanvas::ToQFont(const TPrintFont& font, int dpi) {
 TPrintFont TQtPrintCanvas::FromQFont(const QFont& font) {
     TPrintFont f;
     f.Name = font.family().toStdString();
-    // An editor font given in pixels is taken as a 96 dpi screen's.
-    f.Size = font.pointSize() > 0 ? font.pointSize() : std::max(1, font.pixelSize() * 72 / 96);
+    // An editor font given in pixels is taken as a 96 dpi screen's: 13 px is 9.75 pt.
+    f.Size = font.pointSizeF() > 0 ? font.pointSizeF() : std::max(1, font.pixelSize()) * 72.0 / 96.0;
     f.Color = clBlack;
     f.Style = 0;
     return f;
