@@ -30,6 +30,7 @@
 #include "core/editor/TextBlock.h"
 #include "core/platform/Errors.h"
 #include "core/platform/ListenerList.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
@@ -168,6 +169,17 @@ public:
     // known).
     int RescanStates(int index, size_t maxBytes);
 
+    // The document's character model (how bytes make characters and cells);
+    // Windows-1251 until another is set. Not owned. Setting one forgets every
+    // line's width, as a new tab width does.
+    const TCharModel& CharModel() const { return *model_; }
+    void SetCharModel(const TCharModel& model);
+    // Byte column (1-based) <-> display cell (1-based) on line i through its
+    // characters and tabs, virtual space included; with ceil, a cell inside a
+    // character gives the column after it.
+    int ColumnToCell(int i, int column) const;
+    int CellToColumn(int i, int cell, bool ceil = false) const;
+
     std::string ExpandedText(int i) const;
     // The expanded text without a copy when the line has no tabs; otherwise the
     // expansion is written into scratch and a view of it returned.
@@ -187,7 +199,9 @@ public:
         mixedLineBreaks_ = mixed;
     }
 
-    // Cached fields of one line, for tests and diagnostics.
+    // Cached fields of one line, for tests and diagnostics. TabsAbsent marks a
+    // plain line, its own expanded form (no tab, and every character one byte
+    // one cell wide), TabsPresent any other.
     int32_t CachedExpandedLength(int i) const;
     uint8_t CachedFlags(int i) const;
     enum : uint8_t { TabsPresent = 1, TabsAbsent = 2, ExpansionStale = 4 };
@@ -220,6 +234,8 @@ private:
     void clearAll();
     void computeExpansion(int i) const;
     int tabbedWidth(int i) const;
+    void markAllStale();
+    bool cellsAreBytes(int i) const;
     void notifyInserted(int index, int n) { OnLinesInserted.Notify(index, n); }
     // The state marks follow each edit (TCodeEditStringListStates.cpp).
     void statesPut(int i);
@@ -238,6 +254,7 @@ private:
     bool mixedLineBreaks_ = false;
     mutable int longestIndex_ = -1;
     int tabWidth_ = 8;
+    const TCharModel* model_ = &Cp1251Model();
     int updateCount_ = 0;
     TTextFileCodec* codec_ = nullptr;
     // Blocks of text that several lines point into (a loaded file, an appended

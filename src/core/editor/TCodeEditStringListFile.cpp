@@ -221,6 +221,8 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
             while (line < n && !(fresh.recs[line].text && t < fresh.recs[line].text + fresh.recs[line].length)) ++line;
             if (line < n) fresh.flags[line] = TabsPresent;
         }
+        // A multi-byte model measures each line when it is first asked about.
+        if (!model_->SingleByte() && n > 0) std::memset(fresh.flags, ExpansionStale, n);
         report(1.0);
     } catch (...) {
         // The codec took on the new file's encoding; the buffer keeps the old one's text.

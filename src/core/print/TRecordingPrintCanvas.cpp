@@ -87,14 +87,14 @@ void TRecordingPrintCanvas::FillRect(int x, int y, int width, int height, TColor
     noteFormatted();
 }
 
-void TRecordingPrintCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style,
+void TRecordingPrintCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style,
                                     TColor foreground, TColor background) {
-    textBytes_ += static_cast<long long>(bytes.size());
+    textBytes_ += static_cast<long long>(text.Bytes.size());
     if (!Recording) {
         ++count_;
         return;
     }
-    format_.TextRun(x, y, cellWidth, bytes, style, foreground, background);
+    format_.TextRun(x, y, cellWidth, text, style, foreground, background);
     noteFormatted();
 }
 

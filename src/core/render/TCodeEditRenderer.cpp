@@ -62,7 +62,7 @@ void TCodeEditRenderer::layoutLine(const TCustomCodeEdit& editor, int line, int 
     const TCodeEditStringList& lines = editor.Lines();
     const std::string_view text = editor.LineText(line);
     const int len = static_cast<int>(text.size());
-    layout_.Map(text, editor.TabWidth(), lines.ExpandedWidth(line - 1), firstCell, endCell);
+    layout_.Map(text, editor.TabWidth(), lines.ExpandedWidth(line - 1), firstCell, endCell, lines.CharModel());
 
     const THighlighterAttributes* whitespace = nullptr;
     if (highlighter_ && line <= highlightedUpTo_) {
@@ -146,7 +146,7 @@ void TCodeEditRenderer::PaintCells(TCanvas& canvas, const TLineLayout& layout, c
     for (const auto& b : backgrounds_)
         canvas.FillRect(x0 + b.First * cellWidth, y, (b.End - b.First) * cellWidth, rowHeight, b.Color);
     for (const auto& t : texts_)
-        canvas.TextRun(x0 + t.First * cellWidth, y, cellWidth, t.Bytes, t.Style, t.Foreground, clNone);
+        canvas.TextRun(x0 + t.First * cellWidth, y, cellWidth, layout.CellText(t), t.Style, t.Foreground, clNone);
 }
 
 void TCodeEditRenderer::paintWaves(TCanvas& canvas, int c0, int c1, int x0, int y, int cellWidth, int rowHeight) {

@@ -1,9 +1,10 @@
 #pragma once
 // The renderer's canvas on a QPainter: the editor widget's viewport (and any
 // other paint device). Text runs are placed on the cell grid glyph by glyph,
-// without text shaping, from a face per font style that maps every
-// Windows-1251 byte to its glyph once.
+// without text shaping, from a face per font style that finds the glyph of
+// each character's code point once and keeps it.
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPalette>
 #include <QPixmap>
@@ -24,10 +25,24 @@ public:
     struct Face {
         QFont font;
         QRawFont raw;
-        std::array<quint32, 256> glyph{};  // 0: not in the face, drawn with drawText
         int underlinePos = 0;
         int strikeOutPos = 0;
         int lineWidth = 1;
+        // The glyph of a code point; 0 when the face has none (the character
+        // is then drawn with drawText, which falls back on another face).
+        quint32 Glyph(char32_t codePoint) const;
+
+    private:
+        static constexpr char32_t TableEnd = 0x500;  // Latin and Cyrillic: a direct table
+        static constexpr quint32 Unknown = 0xFFFFFFFFu;
+        quint32 lookUp(char32_t codePoint) const;
+        mutable std::array<quint32, TableEnd> table_ = filled();
+        mutable QHash<char32_t, quint32> others_;
+        static std::array<quint32, TableEnd> filled() {
+            std::array<quint32, TableEnd> t;
+            t.fill(Unknown);
+            return t;
+        }
     };
 
     // The font every face derives from; forgets the faces made so far.
@@ -55,7 +70,7 @@ public:
     QColor ToQColor(TColor color) const;
 
     void FillRect(int x, int y, int width, int height, TColor color) override;
-    void TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style, TColor foreground,
+    void TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
     void WavyLine(int x, int y, int width, TColor color) override;

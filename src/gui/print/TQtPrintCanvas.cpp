@@ -135,9 +135,9 @@ void TQtPrintCanvas::FillRect(int x, int y, int width, int height, TColor color)
     cells().FillRect(x, y, width, height, color);
 }
 
-void TQtPrintCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style,
+void TQtPrintCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style,
                              TColor foreground, TColor background) {
-    cells().TextRun(x, y, cellWidth, bytes, style, foreground, background);
+    cells().TextRun(x, y, cellWidth, text, style, foreground, background);
 }
 
 void TQtPrintCanvas::Line(int x1, int y1, int x2, int y2, TColor color) { cells().Line(x1, y1, x2, y2, color); }
