@@ -28,6 +28,7 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "gui/app/AppTitle.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
@@ -46,6 +47,7 @@
 #include "gui/preview/TLivePreview.h"
 #include "gui/ui/Icons.h"
 #include "gui/ui/Themes.h"
+#include "gui/ui/TStatusMessage.h"
 #include "gui/ui/TStatusPanel.h"
 
 namespace pelm {
@@ -111,17 +113,15 @@ void TfrMain::createControls() {
                                                                                 : PerlHighlighter1;
         slot = std::move(hl);
     }
+    // What "Сбросить" in the settings goes back to, and what pelm.ini's
+    // colours are read over.
+    for (int k = 0; k < kDocumentKindCount; ++k)
+        if (const TCustomHighlighter* hl = HighlighterOf(static_cast<DocumentKind>(k)))
+            builtInLooks_[static_cast<size_t>(k)] = AttributeLooks(*hl);
 
     snEditor = new TCodeEdit(this);
     snEditor->setObjectName(QStringLiteral("snEditor"));
-    QFont editorFont(QStringLiteral("Courier New"));
-    editorFont.setStyleHint(QFont::TypeWriter);
-    editorFont.setPixelSize(13);
-    snEditor->SetEditorFont(editorFont);
-    QFont gutterFont(QStringLiteral("Courier New"));
-    gutterFont.setStyleHint(QFont::TypeWriter);
-    gutterFont.setPixelSize(11);
-    snEditor->SetGutterFont(gutterFont);
+    SetEditorFonts(QString::fromLatin1(kBuiltInFontName), kBuiltInFontSize);
     snEditor->SetActiveLineColor(clInfoBk);
     snEditor->SetScrollHintFormat(shfTopToBottom);
     snEditor->SetWantTabs(true);
@@ -198,6 +198,11 @@ void TfrMain::createControls() {
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    caret_ = std::make_unique<TCaretController>(*this);
+    barMessage = new TStatusMessage(this);
+    statusBar()->addWidget(barMessage, 1);
+    search_->OnStatusMessage = [this](const QString& text) { barMessage->ShowMessage(text); };
+    search_->OnHelp = [this] { pnkHelpSearchClick(); };
     // A file changed or deleted by another program: asked about at activation
     // and before Save. Closing a deleted file's document starts a new one of
     // its kind, as File → New would, without the save question.

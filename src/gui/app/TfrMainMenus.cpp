@@ -136,6 +136,9 @@ void TfrMain::createMenus() {
          &TfrMain::pnkSearchFindNextClick);
     item(pnkSearch, "pnkSearchFindBack", QStringLiteral("Найти &назад"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
          &TfrMain::pnkSearchFindBackClick);
+    pnkSearch->addSeparator();
+    pnkSearchGoToLine = item(pnkSearch, "pnkSearchGoToLine", QStringLiteral("Перейти к &строке..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_G), &TfrMain::pnkSearchGoToLineClick);
 
     // Service menu: the highlighter submenu.
     pnkServiceHl = submenu(pnkService, "pnkServiceHl", QStringLiteral("&Подсветка"));
@@ -174,6 +177,7 @@ void TfrMain::createMenus() {
     pnkHelp->addSeparator();
     help("pnkHelpTutor", QStringLiteral("&Учебник"), {}, "Help/Tutorial/index.html");
     help("pnkHelpTagz", QStringLiteral("С&правочник"), {}, "Help/tags.chm");
+    item(pnkHelp, "pnkHelpSearch", QStringLiteral("Поиск и р&егулярные выражения"), {}, &TfrMain::pnkHelpSearchClick);
     createServiceHelpMenus();
 
     // The standard toolbar's file buttons.

@@ -48,6 +48,9 @@ void TfrMain::ApplyOptions() {
 
     // 14: the tag list in one case, headers included.
     tags_->ApplyCase(options_.UpperCaseTags);
+
+    // 15-17, from the program's own sections: the key map, the font, the colours.
+    ApplyLook();
 }
 
 }  // namespace pelm

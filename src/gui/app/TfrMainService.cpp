@@ -83,6 +83,8 @@ void TfrMain::pnkHelpMailClick() {
     ShellOpen(this, AuthorMailLink());
 }
 
+void TfrMain::pnkHelpSearchClick() { ShellOpen(this, programDir_ + QStringLiteral("Help/Search.html")); }
+
 void TfrMain::pnkHelpAboutClick() {
     run([&] {
         TfrAbout about(this);

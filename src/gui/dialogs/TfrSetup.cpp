@@ -21,6 +21,7 @@
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/dialogs/TFontColorsPage.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -80,6 +81,8 @@ void TfrSetup::createPages() {
     pcSetup->addTab(createCharsPage(), QStringLiteral("Си&мволы"));
     pcSetup->addTab(createTemplatesPage(), QStringLiteral("Шаблоны"));
     pcSetup->addTab(createOtherPage(), QStringLiteral("Прочее"));
+    pgFontColors = new TFontColorsPage(main_);
+    pcSetup->addTab(pgFontColors, QStringLiteral("Шрифт и цвета"));
 
     btnOK = new QPushButton(QStringLiteral("ОК"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -146,6 +149,10 @@ QWidget* TfrSetup::createLookPage() {
     edtPolosa->setObjectName(QStringLiteral("edtPolosa"));
     edtPolosa->setToolTip(QStringLiteral("Символ, после которого будет следовать полоска"));
     for (TNumberField* f : {edtTabWidth, edtLastHistory, edtPolosa}) f->setMinimumWidth(70);
+    cmbCtrlY = new QComboBox(editor);
+    cmbCtrlY->setObjectName(QStringLiteral("cmbCtrlY"));
+    cmbCtrlY->addItems({QStringLiteral("Удалить строку (классическая раскладка)"), QStringLiteral("Повторить")});
+    cmbCtrlY->setToolTip(QStringLiteral("«Повторить»: Ctrl+Y повторяет отменённое, Ctrl+Shift+Y удаляет строку"));
 
     auto* grid = new QGridLayout(editor);
     grid->addWidget(Buddy(QStringLiteral("Цвет &активной строки: "), cmbActiveCol, editor), 0, 0);
@@ -159,6 +166,8 @@ QWidget* TfrSetup::createLookPage() {
     grid->addWidget(new QLabel(QStringLiteral("файлов"), editor), 4, 2);
     grid->addWidget(Buddy(QStringLiteral("Ограничивающая &полоса"), edtPolosa, editor), 5, 0);
     grid->addWidget(edtPolosa, 5, 1);
+    grid->addWidget(Buddy(QStringLiteral("Ctrl+&Y:"), cmbCtrlY, editor), 6, 0);
+    grid->addWidget(cmbCtrlY, 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(page);
@@ -370,6 +379,8 @@ void TfrSetup::FormCreate() {
     edtChars->SetPairs(pairs);
     const int tagCase = ini.IniReadNumber("Editor", "Case", 1);
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
+    // The program's own settings: the key map (the font and colours fill their page).
+    cmbCtrlY->setCurrentIndex(ReadLookOptions(ini).CtrlY == TCtrlYKey::Redo ? 1 : 0);
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -432,6 +443,10 @@ bool TfrSetup::btnApplyClick() {
         for (int i = 0; i < 6; ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
+        // Then the program's own sections: the key map, the font, the colours.
+        WriteLookOptions(ini, TLookOptions{pgFontColors->FontName(), pgFontColors->FontSize(),
+                                           cmbCtrlY->currentIndex() == 1 ? TCtrlYKey::Redo : TCtrlYKey::DeleteLine});
+        pgFontColors->WriteColors(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

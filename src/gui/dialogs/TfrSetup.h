@@ -21,6 +21,7 @@ namespace pelm {
 
 class Prompts;
 class TColorList;
+class TFontColorsPage;
 class TNumberField;
 class TPairGrid;
 class TfrMain;
@@ -84,6 +85,10 @@ public:
     std::array<QToolButton*, 6> btnTemplate{};
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
+    // What Ctrl+Y does: 0 deletes the line (the classic keys), 1 redoes.
+    QComboBox* cmbCtrlY = nullptr;
+    // The page "Шрифт и цвета".
+    TFontColorsPage* pgFontColors = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;

@@ -1,0 +1,71 @@
+#include "gui/app/TCaretController.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include "gui/app/TfrMain.h"
+#include "gui/dialogs/TGoToLineDialog.h"
+#include "gui/editor/TCodeEdit.h"
+#include "gui/ui/TStatusPanel.h"
+
+namespace pelm {
+
+namespace {
+
+QString PlaceText(const TCaretPlace& place) {
+    return QStringLiteral("Стр %1, Кол %2").arg(place.Line).arg(place.Column);
+}
+
+}  // namespace
+
+TCaretController::TCaretController(TfrMain& main) : main_(main) {
+    barCaret = new TStatusPanel(QStringLiteral("Строка и столбец курсора (Ctrl+G — перейти к строке)"), 0,
+                                Qt::ElideRight);
+    barCaret->setObjectName(QStringLiteral("barCaret"));
+    barCaret->setCursor(Qt::PointingHandCursor);
+    // A size of its own, fixed in both directions, that the widest place of a
+    // large file fits: a new text then redraws this panel alone, without a new
+    // layout of the status bar.
+    barCaret->setText(PlaceText({9999999, 99999}));
+    barCaret->setFixedSize(barCaret->sizeHint());
+    barCaret->installEventFilter(this);
+    main_.statusBar()->addWidget(barCaret);
+    connect(main_.snEditor, &TCodeEdit::caretMoved, barCaret, [this] { ShowCaretPos(); });
+    ShowCaretPos();
+}
+
+void TCaretController::ShowCaretPos() {
+    const TCustomCodeEdit& editor = main_.snEditor->Model();
+    const QString text = PlaceText(CaretPlace(editor.Lines(), editor.CaretPos()));
+    if (text != barCaret->text()) barCaret->setText(text);
+}
+
+bool TCaretController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == barCaret && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pnkSearchGoToLineClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TCaretController::pnkSearchGoToLineClick() {
+    TCustomCodeEdit& editor = main_.snEditor->Model();
+    TGoToLineDialog dialog(editor.Lines().Count(), editor.CaretPos().Line, &main_);
+    const bool ok = OnDialogShown ? OnDialogShown(dialog) && dialog.Target() : dialog.exec() == QDialog::Accepted;
+    if (!ok) return;
+    GoTo(*dialog.Target());
+}
+
+void TCaretController::GoTo(TGoToTarget target) {
+    TCustomCodeEdit& editor = main_.snEditor->Model();
+    const TBufferCoord to = GoToPosition(editor.Lines(), target);
+    const int row = editor.RowOfLine(to.Line);
+    const bool inView = row >= editor.FirstRow() && row < editor.FirstRow() + editor.VisibleRows();
+    editor.SetCaretPos(to);
+    if (!inView) main_.snEditor->ScrollCaretToCentre();
+    main_.snEditor->setFocus();
+}
+
+}  // namespace pelm

@@ -1,0 +1,41 @@
+#pragma once
+// Where the caret is and how to send it elsewhere: the status panel
+// "Стр N, Кол M" after the other panels, following every caret move, and
+// "Перейти к строке" (Ctrl+G, or a click on the panel).
+#include <QObject>
+#include <functional>
+
+#include "core/editor/CaretPosition.h"
+
+namespace pelm {
+
+class TfrMain;
+class TGoToLineDialog;
+class TStatusPanel;
+
+class TCaretController : public QObject {
+    Q_OBJECT
+public:
+    explicit TCaretController(TfrMain& main);
+
+    // Shows the caret's line and character column (nothing is redrawn but
+    // the panel, and only when the text changes).
+    void ShowCaretPos();
+    // "Перейти к строке": the dialog, then the caret goes to its target.
+    void pnkSearchGoToLineClick();
+    // Puts the caret at the target (clamped to the text); a line out of view
+    // comes to the middle of the window.
+    void GoTo(TGoToTarget target);
+
+    TStatusPanel* barCaret = nullptr;
+    // Tests: the dialog, once filled, is handed here instead of being shown;
+    // true stands for OK.
+    std::function<bool(TGoToLineDialog&)> OnDialogShown;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TfrMain& main_;
+};
+
+}  // namespace pelm
