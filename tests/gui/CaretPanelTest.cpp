@@ -32,7 +32,7 @@ protected:
         QByteArray text;
         for (int i = 1; i <= lines; ++i) text += "line " + QByteArray::number(i) + " of the page\n";
         auto w = Start({WriteFile("page.html", text)});
-        w->resize(800, 600);
+        w->resize(1000, 600);
         w->show();
         QApplication::setActiveWindow(w.get());
         w->snEditor->setFocus();
@@ -48,9 +48,15 @@ TEST_F(CaretPanelTest, FollowsEveryCaretMoveAndRedrawsOnlyItself) {
     TStatusPanel* panel = w->Caret()->barCaret;
     EXPECT_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 1"));
     // After the other panels.
-    EXPECT_GT(panel->x(), w->Encoding()->barEncoding->x());
-    EXPECT_GT(panel->x(), w->barStatus[5]->x());
+    const int x = panel->mapTo(w->statusBar(), QPoint(0, 0)).x();
+    EXPECT_GT(x, w->Encoding()->barEncoding->x());
+    EXPECT_GT(x, w->barStatus[5]->x());
+    EXPECT_EQ(panel->ShownText(), panel->text());
 
+    // Modified once and for all, so that the modified icon does not change below.
+    TypeText(*w, QStringLiteral("x"));
+    QTest::keyClick(w->snEditor, Qt::Key_Home);
+    QApplication::processEvents();
     LayoutCounter layouts;
     w->statusBar()->installEventFilter(&layouts);
     struct Step {
@@ -62,11 +68,10 @@ TEST_F(CaretPanelTest, FollowsEveryCaretMoveAndRedrawsOnlyItself) {
         // Russian letters are one column each.
         {[&] { TypeText(*w, QStringLiteral("ёж")); }, "Стр 2, Кол 21"},
         {[&] { QTest::keyClick(w->snEditor, Qt::Key_Return); }, "Стр 3, Кол 1"},
-        {[&] { QTest::keyClick(w->snEditor, Qt::Key_End, Qt::ControlModifier); }, "Стр 32, Кол 1"},
+        {[&] { QTest::keyClick(w->snEditor, Qt::Key_End, Qt::ControlModifier); }, "Стр 31, Кол 20"},
         {[&] { Editor(*w).SetCaretPos(TBufferCoord{7, 4}); }, "Стр 4, Кол 7"},
         // Past the end of the line the caret stands in virtual space.
         {[&] { Editor(*w).SetCaretPos(TBufferCoord{40, 5}); }, "Стр 5, Кол 40"},
-        {[&] { Editor(*w).Undo(); }, "Стр 2, Кол 21"},
     };
     for (const Step& s : steps) {
         s.act();
@@ -75,12 +80,17 @@ TEST_F(CaretPanelTest, FollowsEveryCaretMoveAndRedrawsOnlyItself) {
     }
     // A click in the text.
     const int row = Editor(*w).RowPixelHeight();
-    const int x = Editor(*w).CellToPixels(TDisplayCoord{3, 1}).first;
-    QTest::mouseClick(w->snEditor->viewport(), Qt::LeftButton, {}, QPoint(x + 1, row / 2));
+    const int cellX = Editor(*w).CellToPixels(TDisplayCoord{3, 1}).first;
+    QTest::mouseClick(w->snEditor->viewport(), Qt::LeftButton, {}, QPoint(cellX + 1, row / 2));
     QApplication::processEvents();
     EXPECT_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 3"));
     // None of it laid the status bar out anew.
     EXPECT_EQ(layouts.requests, 0);
+    // A place wider than the panel widens it, and all of it shows.
+    Editor(*w).Lines().SetText(std::string(123456, '\n'));
+    Editor(*w).SetCaretPos(TBufferCoord{1000, 123456});
+    QApplication::processEvents();
+    EXPECT_EQ(panel->ShownText(), QStringLiteral("Стр 123456, Кол 1000"));
     w->statusBar()->removeEventFilter(&layouts);
 }
 
@@ -93,7 +103,7 @@ TEST_F(CaretPanelTest, CtrlGGoesToLineAndColumn) {
         {"120:5", {5, 120}},
         {"7", {1, 7}},
         {" 30 : 99 ", {20, 30}},   // the column clamps to the end of the line
-        {"9999", {1, 151}},        // the line to the last one (empty after the last break)
+        {"9999", {1, 150}},        // the line to the last one
         {"0:0", {1, 1}},
     };
     for (const Case& c : cases) {

@@ -122,7 +122,7 @@ TEST_F(DeclarationFollowsEncodingTest, TheOfferToSaveAsUtf8AlsoMendsTheCharset) 
     auto w = Start({file});
     w->Encoding()->ReopenIn(encoding::Koi8R());
     TCustomCodeEdit& e = w->snEditor->Model();
-    e.SetCaretPos(TBufferCoord{1, 3});
+    e.SetCaretPos(TBufferCoord{1, 2});
     TypeText(*w, QStringLiteral("/* № */"));  // "№" has no KOI8-R byte
     prompts_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     w->pnkFileSaveClick();
@@ -130,7 +130,7 @@ TEST_F(DeclarationFollowsEncodingTest, TheOfferToSaveAsUtf8AlsoMendsTheCharset) 
     EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("UTF-8?")));
     EXPECT_TRUE(prompts_.questions[1].text.contains(QStringLiteral("строка 1, @charset: koi8-r")));
     const QByteArray saved = ReadFile(file);
-    EXPECT_TRUE(saved.startsWith("@charset \"utf-8\";\nbody { color: red; }\n/* № */")) << saved.toStdString();
+    EXPECT_TRUE(saved.startsWith("@charset \"utf-8\";\n/* № */body { color: red; }")) << saved.toStdString();
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ TEST_F(KeyMapTest, ClassicCtrlYDeletesTheLine) {
     e.SetCaretPos(TBufferCoord{2, 2});
     Key(*w, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Text(*w), QStringLiteral("one\nthree"));
-    e.SetCaretPos(TBufferCoord{3, 2});
+    // (moved by keys, so that the two deletions are two undo steps)
+    Key(*w, Qt::Key_Right, Qt::NoModifier);
+    Key(*w, Qt::Key_Right, Qt::NoModifier);
     Key(*w, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);  // to the end of the line
     EXPECT_EQ(Text(*w), QStringLiteral("one\nth"));
     Key(*w, Qt::Key_Z, Qt::ControlModifier);

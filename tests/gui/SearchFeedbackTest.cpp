@@ -39,7 +39,7 @@ protected:
 TEST_F(SearchFeedbackTest, NotFoundIsSaidBesideTheBeep) {
     SetText("alpha beta");
     EXPECT_EQ(Message(), QString());
-    search_.dialogs.push_back(Fill("гамма"));
+    search_.dialogs.push_back(Fill(ToCp1251(QStringLiteral("гамма"))));
     w_->pnkSearchFindClick();
     EXPECT_EQ(search_.beeps, 1);
     EXPECT_EQ(Message(), QStringLiteral("Не найдено: «гамма»"));
@@ -124,7 +124,8 @@ TEST_F(SearchFeedbackTest, ThePromptKeepsOffTheMatch) {
     int line = 0;
     for (int row = 1; row <= Editor().VisibleRows() && !line; ++row) {
         const int y = w_->snEditor->viewport()->mapToGlobal(QPoint(0, (row - 1) * rowHeight)).y();
-        if (y - w_->y() < 600 * 2 / 3 && y + rowHeight + 4 + 66 > screen.bottom() + 1) line = row;
+        const int top = w_->mapToGlobal(QPoint(0, 0)).y();
+        if (y + rowHeight - top <= 600 * 2 / 3 && y + rowHeight + 4 + 66 > screen.bottom() + 1) line = row;
     }
     ASSERT_GT(line, 0);
     std::string text;
@@ -135,7 +136,9 @@ TEST_F(SearchFeedbackTest, ThePromptKeepsOffTheMatch) {
     w_->pnkSearchReplaceClick();
     ASSERT_EQ(search_.confirmPlaces.size(), 1);
     const int matchTop = w_->snEditor->viewport()->mapToGlobal(QPoint(0, (line - 1) * rowHeight)).y();
-    EXPECT_EQ(search_.confirmPlaces[0].top(), matchTop - 66 - 4);
+    // The prompt was never shown: its frame is taken to be the window's.
+    const int frame = 66 + w_->frameGeometry().height() - w_->height();
+    EXPECT_EQ(search_.confirmPlaces[0].top(), matchTop - frame - 4);
     w_->hide();
 
     // A dialog that has not been shown yet has no frame: the one the window

@@ -142,7 +142,10 @@ TEST_F(SearchFlowTest, PromptBelowMatchOrAboveItInTheLowerThird) {
     const QPoint first = w_->snEditor->viewport()->mapToGlobal(QPoint(x, 1 * rowHeight));
     const QPoint second = w_->snEditor->viewport()->mapToGlobal(QPoint(x, (rows - 1) * rowHeight));
     EXPECT_EQ(search_.confirmPlaces[0].topLeft(), QPoint(first.x(), first.y() + rowHeight + 4));
-    EXPECT_EQ(search_.confirmPlaces[1].topLeft(), QPoint(second.x(), second.y() - 66 - 4));
+    // Above the line, the prompt's frame clear of it: before the prompt is first
+    // shown its frame is taken to be as high as the main window's.
+    const int frame = 66 + w_->frameGeometry().height() - w_->height();
+    EXPECT_EQ(search_.confirmPlaces[1].topLeft(), QPoint(second.x(), second.y() - frame - 4));
     w_->hide();
 }
 

@@ -106,12 +106,17 @@ TLookOptions ReadLookOptions(const TIniFile& ini) {
 }
 
 void WriteLookOptions(TIniFile& ini, const TLookOptions& options) {
-    if (options.FontName.empty()) ini.IniRemoveKey(kFontSection, "Name");
-    else ini.IniWrite(kFontSection, "Name", options.FontName);
-    if (options.FontSize <= 0) ini.IniRemoveKey(kFontSection, "Size");
-    else ini.IniWriteNumber(kFontSection, "Size", options.FontSize);
+    // The two sections are the program's own: what is built in leaves none.
+    if (options.FontName.empty() && options.FontSize <= 0) {
+        ini.IniClearSection(kFontSection);
+    } else {
+        if (options.FontName.empty()) ini.IniRemoveKey(kFontSection, "Name");
+        else ini.IniWrite(kFontSection, "Name", options.FontName);
+        if (options.FontSize <= 0) ini.IniRemoveKey(kFontSection, "Size");
+        else ini.IniWriteNumber(kFontSection, "Size", options.FontSize);
+    }
     if (options.CtrlY == TCtrlYKey::Redo) ini.IniWriteNumber(kKeySection, "CtrlY", 1);
-    else ini.IniRemoveKey(kKeySection, "CtrlY");
+    else ini.IniClearSection(kKeySection);
 }
 
 std::string HighlighterSection(DocumentKind kind) { return std::string("Highlighter ") + KindStatusText(kind); }

@@ -8,6 +8,7 @@
 #include "gui/dialogs/TGoToLineDialog.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/TStatusPanel.h"
+#include "gui/ui/TStatusTail.h"
 
 namespace pelm {
 
@@ -24,13 +25,15 @@ TCaretController::TCaretController(TfrMain& main) : main_(main) {
                                 Qt::ElideRight);
     barCaret->setObjectName(QStringLiteral("barCaret"));
     barCaret->setCursor(Qt::PointingHandCursor);
-    // A size of its own, fixed in both directions, that the widest place of a
-    // large file fits: a new text then redraws this panel alone, without a new
-    // layout of the status bar.
-    barCaret->setText(PlaceText({9999999, 99999}));
-    barCaret->setFixedSize(barCaret->sizeHint());
+    // A width of its own that places up to line 99999 and column 9999 fit,
+    // kept by the status bar's tail: a new text then redraws this panel alone,
+    // without a new layout of the status bar. A longer text widens it (once
+    // for each digit more).
+    barCaret->setText(PlaceText({99999, 9999}));
+    widestText_ = barCaret->text().size();
+    panelWidth_ = barCaret->sizeHint().width();
     barCaret->installEventFilter(this);
-    main_.statusBar()->addWidget(barCaret);
+    main_.barTail->AddPanel(barCaret, panelWidth_);
     connect(main_.snEditor, &TCodeEdit::caretMoved, barCaret, [this] { ShowCaretPos(); });
     ShowCaretPos();
 }
@@ -38,7 +41,15 @@ TCaretController::TCaretController(TfrMain& main) : main_(main) {
 void TCaretController::ShowCaretPos() {
     const TCustomCodeEdit& editor = main_.snEditor->Model();
     const QString text = PlaceText(CaretPlace(editor.Lines(), editor.CaretPos()));
-    if (text != barCaret->text()) barCaret->setText(text);
+    if (text == barCaret->text()) return;
+    barCaret->setText(text);
+    if (text.size() > widestText_) {
+        widestText_ = text.size();
+        if (barCaret->sizeHint().width() > panelWidth_) {
+            panelWidth_ = barCaret->sizeHint().width();
+            main_.barTail->SetPreferredWidth(barCaret, panelWidth_);
+        }
+    }
 }
 
 bool TCaretController::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,9 @@ public:
 
 private:
     TfrMain& main_;
+    // The longest text the panel has had room for, in characters.
+    qsizetype widestText_ = 0;
+    int panelWidth_ = 0;
 };
 
 }  // namespace pelm

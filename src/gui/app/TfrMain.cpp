@@ -49,6 +49,7 @@
 #include "gui/ui/Themes.h"
 #include "gui/ui/TStatusMessage.h"
 #include "gui/ui/TStatusPanel.h"
+#include "gui/ui/TStatusTail.h"
 
 namespace pelm {
 
@@ -188,8 +189,13 @@ void TfrMain::createControls() {
     createMenus();
 
     // What the window shows of the document.
-    session_->OnModifiedChanged.Subscribe(
-        [this](bool modified) { barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF())); });
+    // The icon is set again only when the flag changes: every keystroke tells
+    // the flag, and a new picture would lay the whole status bar out anew.
+    session_->OnModifiedChanged.Subscribe([this, shown = std::optional<bool>()](bool modified) mutable {
+        if (shown == modified) return;
+        shown = modified;
+        barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF()));
+    });
     session_->OnTitleChanged.Subscribe([this] { ReloadTitle(); });
     session_->OnKindChanged.Subscribe([this](DocumentKind kind) {
         barStatus[2]->setText(QString::fromLatin1(KindStatusText(kind)));
@@ -198,9 +204,13 @@ void TfrMain::createControls() {
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    // After the panels: the caret's place and the commands' messages, in the
+    // room the panels leave.
+    barTail = new TStatusTail(this);
+    statusBar()->addWidget(barTail, 1);
     caret_ = std::make_unique<TCaretController>(*this);
     barMessage = new TStatusMessage(this);
-    statusBar()->addWidget(barMessage, 1);
+    barTail->AddPanel(barMessage, barMessage->sizeHint().width());
     search_->OnStatusMessage = [this](const QString& text) { barMessage->ShowMessage(text); };
     search_->OnHelp = [this] { pnkHelpSearchClick(); };
     // A file changed or deleted by another program: asked about at activation

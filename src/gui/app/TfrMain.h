@@ -192,7 +192,9 @@ public:
     std::unique_ptr<TCustomHighlighter> PerlHighlighter1;
     TCustomHighlighter* HighlighterOf(DocumentKind kind);
     std::array<TStatusPanel*, 6> barStatus{};
-    // After the panels: short messages of the commands (search results).
+    // After the panels, in the room they leave (TStatusTail): the caret's
+    // place (TCaretController) and short messages of the commands.
+    class TStatusTail* barTail = nullptr;
     TStatusMessage* barMessage = nullptr;
     QPushButton* btnDonate = nullptr;
     QDockWidget* pnlTagInsert = nullptr;
