@@ -177,7 +177,6 @@ void TfrMain::createMenus() {
     pnkHelp->addSeparator();
     help("pnkHelpTutor", QStringLiteral("&Учебник"), {}, "Help/Tutorial/index.html");
     help("pnkHelpTagz", QStringLiteral("С&правочник"), {}, "Help/tags.chm");
-    item(pnkHelp, "pnkHelpSearch", QStringLiteral("Поиск и р&егулярные выражения"), {}, &TfrMain::pnkHelpSearchClick);
     createServiceHelpMenus();
 
     // The standard toolbar's file buttons.
