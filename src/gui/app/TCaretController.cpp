@@ -7,7 +7,7 @@
 #include "gui/app/TfrMain.h"
 #include "gui/dialogs/TGoToLineDialog.h"
 #include "gui/editor/TCodeEdit.h"
-#include "gui/ui/TStatusPanel.h"
+#include "gui/ui/TOpaqueStatusPanel.h"
 #include "gui/ui/TStatusTail.h"
 
 namespace pelm {
@@ -21,8 +21,8 @@ QString PlaceText(const TCaretPlace& place) {
 }  // namespace
 
 TCaretController::TCaretController(TfrMain& main) : main_(main) {
-    barCaret = new TStatusPanel(QStringLiteral("Строка и столбец курсора (Ctrl+G — перейти к строке)"), 0,
-                                Qt::ElideRight);
+    barCaret = new TOpaqueStatusPanel(QStringLiteral("Строка и столбец курсора (Ctrl+G — перейти к строке)"),
+                                      Qt::ElideRight);
     barCaret->setObjectName(QStringLiteral("barCaret"));
     barCaret->setCursor(Qt::PointingHandCursor);
     // A width of its own that places up to line 99999 and column 9999 fit,
