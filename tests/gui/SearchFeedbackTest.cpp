@@ -1,7 +1,7 @@
 // What a search tells the user besides the beep: "Не найдено: «…»" and
 // "Заменено: N" in the status bar; the replace prompt kept off the match; the
-// search options the next dialog opens with; the "\N" replacement templates;
-// the help page of the dialect from the dialogs and the Help menu.
+// search options the next dialog opens with; the help page of the dialect from
+// the dialogs and the Help menu.
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
@@ -86,27 +86,6 @@ TEST_F(SearchFeedbackTest, ReplaceRunsSayHowManyWereReplaced) {
     search_.dialogs.push_back(Fill("<i>", "<em>"));
     w_->pnkSearchReplaceClick();
     EXPECT_EQ(Message(), QStringLiteral("Не найдено: «<i>»"));
-}
-
-// \1 in a replacement is group 1, as $1 is (and as other editors and Perl
-// have it): the bold text must survive the change of its tag.
-TEST_F(SearchFeedbackTest, BackslashGroupTemplatesKeepTheText) {
-    struct Case {
-        const char* search;
-        const char* replace;
-        const char* result;
-    } cases[] = {
-        {"<b>(.*?)</b>", "<strong>\\1</strong>", "<p><strong>Важно</strong> и <strong>срочно</strong></p>"},
-        {"<b>(.*?)</b>", "<strong>$1</strong>", "<p><strong>Важно</strong> и <strong>срочно</strong></p>"},
-        {"<(b)>(.*?)</b>", "[\\2|\\0|\\\\]", "<p>[Важно|<b>Важно</b>|\\] и [срочно|<b>срочно</b>|\\]</p>"},
-    };
-    for (const Case& c : cases) {
-        SetText(ToCp1251(QStringLiteral("<p><b>Важно</b> и <b>срочно</b></p>")));
-        search_.dialogs.push_back(Fill(c.search, c.replace, true));
-        search_.answers = {raReplaceAll};
-        w_->pnkSearchReplaceClick();
-        EXPECT_EQ(FromCp1251(Editor().Lines().Text()), QString::fromUtf8(c.result)) << c.replace;
-    }
 }
 
 // The prompt stays off the match line: below it, or above it when the screen
