@@ -104,8 +104,8 @@ void BM_TypeKeyCaretPanel(benchmark::State& state) {
     TCodeEdit* editor = w.main->snEditor;
     TCaretController* caret = w.main->Caret();
     const bool on = state.range(0) == 1;
-    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret->barCaret, nullptr);
-    if (on) QObject::connect(editor, &TCodeEdit::caretMoved, caret->barCaret, [caret] { caret->ShowCaretPos(); });
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    if (on) QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
     int column = 0;
     for (auto _ : state) {
         PressKey(editor, column);
@@ -114,8 +114,8 @@ void BM_TypeKeyCaretPanel(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.SetLabel(on ? "caret panel on" : "caret panel off");
-    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret->barCaret, nullptr);
-    QObject::connect(editor, &TCodeEdit::caretMoved, caret->barCaret, [caret] { caret->ShowCaretPos(); });
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
 }
 BENCHMARK(BM_TypeKeyCaretPanel)->ArgName("panel")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)
     ->Unit(benchmark::kMicrosecond);

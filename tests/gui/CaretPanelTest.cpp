@@ -1,5 +1,6 @@
 // The caret's place in the status bar ("Стр N, Кол M") and "Перейти к
-// строке" (Ctrl+G or a click on the panel), on the real window.
+// строке" (Ctrl+G or a click on the panel), on the real window. The panel
+// shows a new place at most once a display frame, so the checks wait for it.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -46,7 +47,7 @@ protected:
 TEST_F(CaretPanelTest, FollowsEveryCaretMoveAndRedrawsOnlyItself) {
     auto w = StartWith(30);
     TStatusPanel* panel = w->Caret()->barCaret;
-    EXPECT_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 1"));
+    PELM_TRY_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 1"), 2000);
     // After the other panels.
     const int x = panel->mapTo(w->statusBar(), QPoint(0, 0)).x();
     EXPECT_GT(x, w->Encoding()->barEncoding->x());
@@ -76,21 +77,21 @@ TEST_F(CaretPanelTest, FollowsEveryCaretMoveAndRedrawsOnlyItself) {
     for (const Step& s : steps) {
         s.act();
         QApplication::processEvents();
-        EXPECT_EQ(Shown(*w), QString::fromUtf8(s.shown));
+        PELM_TRY_EQ(Shown(*w), QString::fromUtf8(s.shown), 2000);
     }
     // A click in the text.
     const int row = Editor(*w).RowPixelHeight();
     const int cellX = Editor(*w).CellToPixels(TDisplayCoord{3, 1}).first;
     QTest::mouseClick(w->snEditor->viewport(), Qt::LeftButton, {}, QPoint(cellX + 1, row / 2));
     QApplication::processEvents();
-    EXPECT_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 3"));
+    PELM_TRY_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 3"), 2000);
     // None of it laid the status bar out anew.
     EXPECT_EQ(layouts.requests, 0);
     // A place wider than the panel widens it, and all of it shows.
     Editor(*w).Lines().SetText(std::string(123456, '\n'));
     Editor(*w).SetCaretPos(TBufferCoord{1000, 123456});
     QApplication::processEvents();
-    EXPECT_EQ(panel->ShownText(), QStringLiteral("Стр 123456, Кол 1000"));
+    PELM_TRY_EQ(panel->ShownText(), QStringLiteral("Стр 123456, Кол 1000"), 2000);
     w->statusBar()->removeEventFilter(&layouts);
 }
 
@@ -123,10 +124,10 @@ TEST_F(CaretPanelTest, CtrlGGoesToLineAndColumn) {
         EXPECT_GE(rowOfCaret, Editor(*w).FirstRow());
         EXPECT_LT(rowOfCaret, Editor(*w).FirstRow() + Editor(*w).VisibleRows());
     }
-    EXPECT_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 1"));
+    PELM_TRY_EQ(Shown(*w), QStringLiteral("Стр 1, Кол 1"), 2000);
     Editor(*w).SetCaretPos(TBufferCoord{5, 120});
     QApplication::processEvents();
-    EXPECT_EQ(Shown(*w), QStringLiteral("Стр 120, Кол 5"));
+    PELM_TRY_EQ(Shown(*w), QStringLiteral("Стр 120, Кол 5"), 2000);
 
     // A click on the panel opens the same dialog, on the caret's line.
     QString started;

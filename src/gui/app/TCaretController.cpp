@@ -34,14 +34,33 @@ TCaretController::TCaretController(TfrMain& main) : main_(main) {
     panelWidth_ = barCaret->sizeHint().width();
     barCaret->installEventFilter(this);
     main_.barTail->AddPanel(barCaret, panelWidth_);
-    connect(main_.snEditor, &TCodeEdit::caretMoved, barCaret, [this] { ShowCaretPos(); });
+    frame_.setSingleShot(true);
+    connect(&frame_, &QTimer::timeout, this, &TCaretController::showPending);
+    // (Connected to this controller: the editor still reports while the
+    // window's widgets are destroyed, after the controller.)
+    connect(main_.snEditor, &TCodeEdit::caretMoved, this, &TCaretController::ShowCaretPos);
     ShowCaretPos();
 }
 
 void TCaretController::ShowCaretPos() {
     const TCustomCodeEdit& editor = main_.snEditor->Model();
-    const QString text = PlaceText(CaretPlace(editor.Lines(), editor.CaretPos()));
-    if (text == barCaret->text()) return;
+    pending_ = CaretPlace(editor.Lines(), editor.CaretPos());
+    if (pending_ == shown_) {
+        frame_.stop();
+        return;
+    }
+    // At most one new text a display frame: keys that come faster (key
+    // repeat, a paste of many lines) leave the panel to show the last place
+    // once the frame is over.
+    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kFrameMs) showPending();
+    else if (!frame_.isActive()) frame_.start(static_cast<int>(kFrameMs - sinceShown_.elapsed()));
+}
+
+void TCaretController::showPending() {
+    frame_.stop();
+    shown_ = pending_;
+    sinceShown_.restart();
+    const QString text = PlaceText(shown_);
     barCaret->setText(text);
     if (text.size() > widestText_) {
         widestText_ = text.size();

@@ -2,7 +2,9 @@
 // Where the caret is and how to send it elsewhere: the status panel
 // "Стр N, Кол M" after the other panels, following every caret move, and
 // "Перейти к строке" (Ctrl+G, or a click on the panel).
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 #include "core/editor/CaretPosition.h"
@@ -18,8 +20,9 @@ class TCaretController : public QObject {
 public:
     explicit TCaretController(TfrMain& main);
 
-    // Shows the caret's line and character column (nothing is redrawn but
-    // the panel, and only when the text changes).
+    // Shows the caret's line and character column: nothing is redrawn but the
+    // panel, only when the place changes, and at most once a display frame
+    // (a place within the same frame is shown when the frame is over).
     void ShowCaretPos();
     // "Перейти к строке": the dialog, then the caret goes to its target.
     void pnkSearchGoToLineClick();
@@ -35,7 +38,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr qint64 kFrameMs = 16;
+    void showPending();
+
     TfrMain& main_;
+    TCaretPlace shown_{0, 0};
+    TCaretPlace pending_;
+    QElapsedTimer sinceShown_;
+    QTimer frame_;
     // The longest text the panel has had room for, in characters.
     qsizetype widestText_ = 0;
     int panelWidth_ = 0;

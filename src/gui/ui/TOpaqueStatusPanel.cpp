@@ -34,6 +34,21 @@ void TOpaqueStatusPanel::paintEvent(QPaintEvent* event) {
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, background_);
+        // A text that fits: drawn as laid out the last time it changed.
+        const QRect area = contentsRect().adjusted(margin() + TextPadding, 0, -margin() - TextPadding, 0);
+        if (text() != shownText_) {
+            shownText_ = text();
+            shown_ = QStaticText(shownText_);
+            shown_.setTextFormat(Qt::PlainText);
+            shown_.prepare(QTransform(), font());
+        }
+        if (shown_.size().width() <= area.width() && (alignment() & Qt::AlignLeft)) {
+            painter.setFont(font());
+            painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+            painter.drawStaticText(area.left(), area.top() + (area.height() - qRound(shown_.size().height())) / 2,
+                                   shown_);
+            return;
+        }
     }
     TStatusPanel::paintEvent(event);
 }

@@ -2,8 +2,10 @@
 // A status panel that changes often (with every key): it draws the status
 // bar's background under its text itself, from a picture of it taken once,
 // so that a new text repaints this panel alone and not the bar behind it
-// (which the themes draw with a gradient through a style sheet).
+// (which the themes draw with a gradient through a style sheet); and it draws
+// a text that fits from a laid-out copy, past the style sheet's machinery.
 #include <QPixmap>
+#include <QStaticText>
 
 #include "gui/ui/TStatusPanel.h"
 
@@ -20,6 +22,8 @@ protected:
 
 private:
     QPixmap background_;
+    QStaticText shown_;    // the text as last laid out
+    QString shownText_;
     QPoint backgroundAt_;  // where the picture was taken, in the bar
     bool backgroundStale_ = true;
 };
