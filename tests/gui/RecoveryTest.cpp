@@ -507,7 +507,8 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
                       "\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0");
             std::string file;
             const char* brk = expected.lineBreaks == lbLf ? "\n" : expected.lineBreaks == lbCr ? "\r" : "\r\n";
-            for (const std::string& l : expected.Lines()) file += l + brk;
+            // The shipped template is a UTF-8 page: so is the new document.
+            for (const std::string& l : expected.Lines()) file += FromCp1251(l).toUtf8().toStdString() + brk;
             EXPECT_EQ(Bytes(Path(QStringLiteral("new.html"))), file);
         }
     }

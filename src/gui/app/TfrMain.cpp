@@ -28,6 +28,7 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "gui/app/AppTitle.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
@@ -49,7 +50,9 @@
 #include "gui/preview/TLivePreview.h"
 #include "gui/ui/Icons.h"
 #include "gui/ui/Themes.h"
+#include "gui/ui/TStatusMessage.h"
 #include "gui/ui/TStatusPanel.h"
+#include "gui/ui/TStatusTail.h"
 
 namespace pelm {
 
@@ -117,17 +120,15 @@ void TfrMain::createControls() {
                                                                                 : PerlHighlighter1;
         slot = std::move(hl);
     }
+    // What "Сбросить" in the settings goes back to, and what pelm.ini's
+    // colours are read over.
+    for (int k = 0; k < kDocumentKindCount; ++k)
+        if (const TCustomHighlighter* hl = HighlighterOf(static_cast<DocumentKind>(k)))
+            builtInLooks_[static_cast<size_t>(k)] = AttributeLooks(*hl);
 
     snEditor = new TCodeEdit(this);
     snEditor->setObjectName(QStringLiteral("snEditor"));
-    QFont editorFont(QStringLiteral("Courier New"));
-    editorFont.setStyleHint(QFont::TypeWriter);
-    editorFont.setPixelSize(13);
-    snEditor->SetEditorFont(editorFont);
-    QFont gutterFont(QStringLiteral("Courier New"));
-    gutterFont.setStyleHint(QFont::TypeWriter);
-    gutterFont.setPixelSize(11);
-    snEditor->SetGutterFont(gutterFont);
+    SetEditorFonts(QString::fromLatin1(kBuiltInFontName), kBuiltInFontSize);
     snEditor->SetActiveLineColor(clInfoBk);
     snEditor->SetScrollHintFormat(shfTopToBottom);
     snEditor->SetWantTabs(true);
@@ -194,8 +195,13 @@ void TfrMain::createControls() {
     createMenus();
 
     // What the window shows of the document.
-    session_->OnModifiedChanged.Subscribe(
-        [this](bool modified) { barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF())); });
+    // The icon is set again only when the flag changes: every keystroke tells
+    // the flag, and a new picture would lay the whole status bar out anew.
+    session_->OnModifiedChanged.Subscribe([this, shown = std::optional<bool>()](bool modified) mutable {
+        if (shown == modified) return;
+        shown = modified;
+        barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF()));
+    });
     session_->OnTitleChanged.Subscribe([this] { ReloadTitle(); });
     session_->OnKindChanged.Subscribe([this](DocumentKind kind) {
         barStatus[2]->setText(QString::fromLatin1(KindStatusText(kind)));
@@ -204,6 +210,15 @@ void TfrMain::createControls() {
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    // After the panels: the caret's place and the commands' messages, in the
+    // room the panels leave.
+    barTail = new TStatusTail(this);
+    statusBar()->addWidget(barTail, 1);
+    caret_ = std::make_unique<TCaretController>(*this);
+    barMessage = new TStatusMessage(this);
+    barTail->AddPanel(barMessage, barMessage->sizeHint().width());
+    search_->OnStatusMessage = [this](const QString& text) { barMessage->ShowMessage(text); };
+    search_->OnHelp = [this] { pnkHelpSearchClick(); };
     // A file changed or deleted by another program: asked about at activation
     // and before Save. Closing a deleted file's document starts a new one of
     // its kind, as File → New would, without the save question.
