@@ -130,8 +130,10 @@ public:
     // Writes the lines through SafeWriteFile (core/platform/SafeWrite.h): the
     // file the user had survives any failure; tests fail its steps through
     // SetFileSystem. With progress, reports how far the writing got and stops
-    // with ESaveCancelled (the file untouched) when it returns false.
-    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
+    // with ESaveCancelled (the file untouched) when it returns false. A file
+    // name that is a symbolic link is written through to the file it points
+    // to, unless replaceLink: then the link itself is replaced by the file.
+    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}, bool replaceLink = false) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
     void SetFileCodec(TTextFileCodec* codec) { codec_ = codec; }

@@ -245,7 +245,8 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     if (count_ > 0) notifyInserted(0, count_);
 }
 
-void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress) const {
+void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress,
+                                       bool replaceLink) const {
     bool cancelled = false;
     // How far the writing got; false stops it.
     auto goOn = [&](int i) {
@@ -294,7 +295,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadP
 
     // The file the user had survives any failure: see SafeWrite.h for the
     // two ways a file is written.
-    const SafeWriteResult r = SafeWriteFile(SaveTargetOf(fileName), writeLines);
+    const SafeWriteResult r = SafeWriteFile(replaceLink ? fileName : SaveTargetOf(fileName), writeLines);
     if (r.error == 0) return;
     if (cancelled) throw ESaveCancelled();
     if (r.createFailed) throw createError(r.error);

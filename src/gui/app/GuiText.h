@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/UserFolders.h"
+
 namespace pelm {
 
 QString FromCp1251(std::string_view bytes);
@@ -23,5 +25,9 @@ QString MessageText(std::string_view bytes);
 
 // The name without its folders ("/a/b/index.html" -> "index.html").
 QString FileNamePart(const QString& fileName);
+
+// Why a private folder is refused, as the end of a sentence that names it:
+// "Папка «…» " + FolderProblemText(check).
+QString FolderProblemText(const FolderCheck& check);
 
 }  // namespace pelm
