@@ -419,6 +419,20 @@ TJournalReplay ReplayJournal(TJournalSource& in, const TJournalHeader& header, T
     return result;
 }
 
+TJournalReplay ReplayJournalBytes(std::string_view bytes, TCodeEditStringList& lines, const TJournalBaseLoader& loadBase) {
+    TJournalReplay result;
+    const size_t n = std::min(bytes.size(), sizeof Magic);
+    if (std::memcmp(bytes.data(), Magic, std::min<size_t>(n, 7)) != 0) result.problem = TJournalProblem::NotRecovery;
+    else if (n < sizeof Magic) result.problem = TJournalProblem::Truncated;
+    else if (bytes[7] != Magic[7]) result.problem = TJournalProblem::NewerFormat;
+    if (result.problem != TJournalProblem::None) return result;
+    TMemorySource in(bytes.substr(sizeof Magic));
+    TJournalHeader header;
+    result.problem = ReadJournalHeader(in, header);
+    if (result.problem != TJournalProblem::None) return result;
+    return ReplayJournal(in, header, lines, loadBase);
+}
+
 TJournalProblem ReplayEditRecords(TJournalSource& in, TCodeEditStringList& lines, TTextDigest& expected,
                                   TJournalReplay& result) {
     uint8_t type = 0;

@@ -174,6 +174,10 @@ using TJournalBaseLoader = std::function<TJournalProblem(const TJournalHeader&, 
 TJournalReplay ReplayJournal(TJournalSource& in, const TJournalHeader& header, TCodeEditStringList& lines,
                              const TJournalBaseLoader& loadBase);
 
+// A whole journal's bytes (magic included) rebuilt into lines.
+TJournalReplay ReplayJournalBytes(std::string_view bytes, TCodeEditStringList& lines,
+                                  const TJournalBaseLoader& loadBase = {});
+
 // The edit records from in applied to lines (which hold the text expected
 // describes): expected becomes the digest of the last record applied, and
 // result tells how many were applied, whether more followed, and their meta.
