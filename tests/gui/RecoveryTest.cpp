@@ -16,6 +16,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/platform/FileIdentity.h"
+#include "core/recovery/RecoveryFiles.h"
 #include "core/recovery/RecoveryStore.h"
 #include "gui/app/TDiskChangeController.h"
 #include "gui/app/TRecoveryController.h"
@@ -52,6 +53,40 @@ QStringList Journals(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
 }
 
+// The text a recovery file gives back, as lines (none when it gives none).
+std::vector<std::string> Recovered(const std::string& path) {
+    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
+    std::vector<std::string> lines;
+    if (r.Ok())
+        for (int i = 0; i < r.lines->Count(); ++i) lines.emplace_back(r.lines->Line(i));
+    return lines;
+}
+
+// What a recovery file gave back, kept.
+struct Written {
+    Written() = default;
+    explicit Written(const TRecoveredText& r)
+        : fileName(r.fileName), caretLine(r.caretLine), caretColumn(r.caretColumn), lineBreaks(r.lineBreaks) {
+        for (int i = 0; i < r.lines->Count(); ++i) lines.emplace_back(r.lines->Line(i));
+    }
+    std::string Text() const {
+        std::string t;
+        for (const std::string& l : lines) t += l + "\n";
+        return t;
+    }
+    std::string fileName;
+    std::vector<std::string> lines;
+    int32_t caretLine = 0;
+    int32_t caretColumn = 0;
+    TLineBreakFormat lineBreaks = lbCrLf;
+};
+
+std::vector<std::string> EditorLines(TfrMain& w) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < w.snEditor->Lines().Count(); ++i) lines.emplace_back(w.snEditor->Lines().Line(i));
+    return lines;
+}
+
 }  // namespace
 
 class RecoveryTest : public MainWindowFixture {
@@ -77,20 +112,21 @@ protected:
     QByteArray saved_;
 };
 
-// The text goes to the recovery file once the user pauses, and the file goes
-// with a save, with a document thrown away, and with a normal exit.
+// The text reaches the recovery file: its base at the first change, its
+// edits once the user pauses; and the file goes with a save, with a document
+// thrown away, and with a normal exit.
 TEST_F(RecoveryTest, JournalFollowsUnsavedText) {
     auto w = Start();
     TRecoveryController& journal = *w->Recovery();
     const std::string path = FileNameBytes(journal.JournalPath());
-    Type(w->snEditor, QStringLiteral("Привет"));
     EXPECT_TRUE(Journals(Folder()).isEmpty());
-    // Written by the pause timer, off the window's thread.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 3000);
-    TRecoveryRecord r = ReadRecoveryFile(path).record;
-    std::vector<std::string> lines;
-    for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
-    EXPECT_EQ(r.Lines(), lines);
+    Type(w->snEditor, QStringLiteral("Привет"));
+    // Written off the window's thread, the edits at the pause.
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), TRecoveryController::PauseMs + 3000);
+    Type(w->snEditor, QStringLiteral(" мир"));
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), TRecoveryController::PauseMs + 3000);
+    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.caretLine, w->snEditor->Model().CaretPos().Line);
     EXPECT_EQ(r.caretColumn, w->snEditor->Model().CaretPos().Column);
     EXPECT_EQ(r.fileName, "");
@@ -107,6 +143,7 @@ TEST_F(RecoveryTest, JournalFollowsUnsavedText) {
     journal.WriteNow();
     journal.Flush();
     EXPECT_EQ(Journals(Folder()).size(), 1);
+    EXPECT_EQ(Recovered(path), EditorLines(*w));
     prompts_.answers = {PromptAnswer::No};
     w->pnkFileNewHTMLClick();
     journal.Flush();
@@ -165,7 +202,8 @@ TEST_F(RecoveryTest, YesRestoresDocumentBoundToItsFile) {
 }
 
 // No asks again before anything is deleted; Cancel keeps the file for the next
-// start; a file that cannot be read is reported and kept.
+// start; a file that cannot be read is named in the one question about such
+// files, and kept or removed as the user says.
 TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
     TRecoveryRecord r;
     r.text = "x";
@@ -190,23 +228,32 @@ TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
         {{PromptAnswer::No, PromptAnswer::Cancel}, true},
         {{PromptAnswer::No, PromptAnswer::Yes}, false},
     };
+    const int keep = 1;  // «Оставить»
     for (const Case& c : cases) {
         prompts_.questions.clear();
+        prompts_.choiceButtons.clear();
         prompts_.errors.clear();
         prompts_.answers.assign(c.answers.begin(), c.answers.end());
+        prompts_.choices = {keep};
         w->OfferRecovery();
-        EXPECT_EQ(prompts_.questions.size(), c.answers.size());
+        ASSERT_EQ(prompts_.questions.size(), c.answers.size() + 1);
         EXPECT_TRUE(prompts_.answers.empty());
+        EXPECT_TRUE(prompts_.choices.empty());
         EXPECT_EQ(QFile::exists(orphan), c.kept);
-        ASSERT_EQ(prompts_.errors.size(), 1);
-        EXPECT_TRUE(prompts_.errors[0].contains(damaged)) << prompts_.errors[0].toStdString();
-        EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("файл обрезан")));
+        const QString summary = prompts_.questions.back().text;
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Не удалось прочитать 1 файл восстановления"))) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("1-dead.journal: файл обрезан"))) << summary.toStdString();
+        EXPECT_EQ(prompts_.choiceButtons.back(), (QStringList{QStringLiteral("Удалить"), QStringLiteral("Оставить")}));
         EXPECT_TRUE(QFile::exists(damaged));
+        EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
         EXPECT_EQ(Text(*w), before);
         EXPECT_FALSE(w->snEditor->Modified());
     }
-    ASSERT_EQ(prompts_.questions.size(), 2u);
     EXPECT_TRUE(prompts_.questions[1].text.contains(QStringLiteral("безвозвратно")));
+    // «Удалить» removes it.
+    prompts_.choices = {0};
+    w->OfferRecovery();
+    EXPECT_FALSE(QFile::exists(damaged));
 }
 
 // The recovery file keeps the state the document's file was loaded in, not
@@ -221,11 +268,14 @@ TEST_F(RecoveryTest, JournalKeepsTheFileStateOfTheLastLoad) {
     Rewrite(page, "theirs, longer\n");
     w->Recovery()->WriteNow();
     w->Recovery()->Flush();
-    const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(w->Recovery()->JournalPath()));
+    // The file is no longer the text's base: the journal starts from a snapshot.
+    const std::string path = FileNameBytes(w->Recovery()->JournalPath());
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), 5000);
+    const TRecoveredText read = RecoverJournal(path, 1ull << 32);
     ASSERT_TRUE(read.Ok());
-    EXPECT_EQ(read.record.fileName, FileNameBytes(page));
-    EXPECT_EQ(read.record.knownFile, loaded);
-    EXPECT_NE(read.record.knownFile, IdentityOfFile(FileNameBytes(page)));
+    EXPECT_EQ(read.fileName, FileNameBytes(page));
+    EXPECT_EQ(read.knownFile, loaded);
+    EXPECT_NE(read.knownFile, IdentityOfFile(FileNameBytes(page)));
 }
 
 // A recovered text is watched from the file state the crashed program knew:
@@ -301,11 +351,11 @@ TEST_F(RecoveryTest, RecoveredNewDocumentWatchesNoFile) {
 }
 
 // A text over the slice threshold is copied a slice at a time between the
-// window's events. A change during the copy abandons it (nothing half-copied
-// is written) and the next pause writes the new text; the caret is the one at
-// the copy's end; a save or the window's end during a copy cancels it and
-// leaves no file.
-TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
+// window's events, and the user goes on typing meanwhile: the copy is not
+// abandoned, what was typed during it is in the journal when it ends, and the
+// caret is the one at the copy's end. A save or the window's end during a
+// copy cancels it and leaves no file.
+TEST_F(RecoveryTest, SnapshotGoesOnWhileTheUserTypesAndIsCancelledBySaveOrExit) {
     auto w = Start();
     TRecoveryController& journal = *w->Recovery();
     const std::string path = FileNameBytes(journal.JournalPath());
@@ -318,37 +368,28 @@ TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
     ASSERT_TRUE(journal.Taking());
     QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
-    Type(w->snEditor, QStringLiteral("Z"));
-    QTRY_VERIFY(!journal.Taking());
-    journal.Flush();
-    EXPECT_TRUE(Journals(Folder()).isEmpty());
-
-    // The pause after the change writes the text with it.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 5000);
-    auto editorLines = [&] {
-        std::vector<std::string> lines;
-        for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
-        return lines;
-    };
-    EXPECT_EQ(ReadRecoveryFile(path).record.Lines(), editorLines());
-    const std::vector<std::string> written = ReadRecoveryFile(path).record.Lines();
-    EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& l) { return l.find('Z') != std::string::npos; }));
-
-    // A caret moved during the copy (no change of the text) is where the copy ends.
-    Type(w->snEditor, QStringLiteral("W"));
-    journal.WriteNow();
+    for (int i = 0; i < 5; ++i) {
+        Type(w->snEditor, QStringLiteral("Z"));
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(journal.Taking());
     w->snEditor->Model().SetCaretPos({3, 7});
     QTRY_VERIFY(!journal.Taking());
     journal.Flush();
-    TRecoveryRecord r = ReadRecoveryFile(path).record;
-    EXPECT_EQ(r.Lines(), editorLines());
+    EXPECT_EQ(Recovered(path), EditorLines(*w));
+    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.caretLine, 7);
     EXPECT_EQ(r.caretColumn, 3);
 
-    // A save during a copy: the file goes and nothing comes back.
+    // A save during a copy (of a new document's text): the file goes and
+    // nothing comes back.
+    prompts_.answers = {PromptAnswer::No};
+    w->pnkFileNewHTMLClick();
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
     Type(w->snEditor, QStringLiteral("Q"));
-    journal.WriteNow();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
     prompts_.saveNames = {Path("page.html")};
     w->pnkFileSaveClick();
@@ -358,9 +399,11 @@ TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
     EXPECT_TRUE(Journals(Folder()).isEmpty());
 
     // The window's end during a copy leaves nothing either.
+    w->pnkFileNewHTMLClick();
     Type(w->snEditor, QStringLiteral("E"));
-    journal.WriteNow();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
+    prompts_.answers = {PromptAnswer::No};
     w.reset();
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
 }
@@ -443,19 +486,19 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
     auto fresh = Run(QStringLiteral("fresh"), QStringLiteral("type Новый текст\\nвторая строка\n"));
 
     // Both texts reach their recovery files.
-    std::map<std::string, TRecoveryRecord> written;  // by file name ("" for the new document)
+    std::map<std::string, Written> written;  // by file name ("" for the new document)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000) {
         written.clear();
         for (const QString& name : Journals(Folder())) {
-            const TRecoveryReadResult r = ReadRecoveryFile(FileNameBytes(Folder() + QLatin1Char('/') + name));
-            if (r.Ok()) written[r.record.fileName] = r.record;
+            const TRecoveredText r = RecoverJournal(FileNameBytes(Folder() + QLatin1Char('/') + name), 1ull << 32);
+            if (r.Ok()) written[r.fileName] = Written(r);
         }
         const auto a = written.find(FileNameBytes(page));
         const auto b = written.find("");
-        if (a != written.end() && b != written.end() && a->second.text.find("\xc5\xf9\xb8 <p>") == 0 &&
-            b->second.text.find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
+        if (a != written.end() && b != written.end() && a->second.Text().find("\xc5\xf9\xb8 <p>") == 0 &&
+            b->second.Text().find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
             break;
         QTest::qWait(100);
     }
@@ -489,9 +532,9 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
         const State before = Read(QStringLiteral("before") + n);
         const State after = Read(QStringLiteral("after") + n);
         const bool isPage = before.fields[QStringLiteral("file")] == page;
-        const TRecoveryRecord& expected = written[isPage ? FileNameBytes(page) : std::string()];
+        const Written& expected = written[isPage ? FileNameBytes(page) : std::string()];
         restored.insert(expected.fileName);
-        EXPECT_EQ(before.lines, expected.Lines());
+        EXPECT_EQ(before.lines, expected.lines);
         EXPECT_EQ(before.fields[QStringLiteral("modified")], QStringLiteral("1"));
         EXPECT_EQ(before.fields[QStringLiteral("caret")],
                   QStringLiteral("%1:%2").arg(expected.caretLine).arg(expected.caretColumn));
@@ -507,7 +550,7 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
                       "\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0");
             std::string file;
             const char* brk = expected.lineBreaks == lbLf ? "\n" : expected.lineBreaks == lbCr ? "\r" : "\r\n";
-            for (const std::string& l : expected.Lines()) file += l + brk;
+            for (const std::string& l : expected.lines) file += l + brk;
             EXPECT_EQ(Bytes(Path(QStringLiteral("new.html"))), file);
         }
     }
