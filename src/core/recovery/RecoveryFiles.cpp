@@ -113,6 +113,33 @@ TJournalProblem FromV1(TRecoveryProblem p) {
     return TJournalProblem::Corrupt;
 }
 
+// Whether a journal's base is whole, from its record heads only: a snapshot
+// reaches its end record (as far as MaxRecordsWalked records go; a real
+// journal's snapshot has a record per megabyte or so), a file is there with
+// the size it had.
+constexpr int MaxRecordsWalked = 4096;
+
+TJournalProblem CheckBase(int fd, uint64_t size, uint64_t at, const TJournalHeader& header) {
+    if (header.fileBase) {
+        struct stat st;
+        if (::stat(header.fileName.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) != header.baseFile.size)
+            return TJournalProblem::BaseChanged;
+        return TJournalProblem::None;
+    }
+    for (int n = 0; n < MaxRecordsWalked; ++n) {
+        char head[5];
+        if (size - at < sizeof head || ::pread(fd, head, sizeof head, static_cast<off_t>(at)) != sizeof head)
+            return TJournalProblem::Truncated;
+        uint32_t body = 0;
+        for (int i = 3; i >= 0; --i) body = (body << 8) | static_cast<unsigned char>(head[i]);
+        if (head[4] != kRecordLines && head[4] != kRecordSnapshotEnd) return TJournalProblem::Corrupt;
+        if (size - at < sizeof head + body + 8ull) return TJournalProblem::Truncated;
+        if (head[4] == kRecordSnapshotEnd) return TJournalProblem::None;
+        at += sizeof head + body + 8ull;
+    }
+    return TJournalProblem::None;
+}
+
 }  // namespace
 
 bool HashFileBytes(const std::string& path, uint64_t& hash) {
@@ -191,6 +218,7 @@ TJournalInfo PeekJournal(const std::string& path, uint64_t maxBytes) {
         TJournalHeader header;
         info.problem = ReadJournalHeader(in, header);
         info.fileName = header.fileName;
+        if (info.Ok()) info.problem = CheckBase(f.fd, info.size, first.size() - in.Left(), header);
     }
     if (!info.Ok()) info.fileName.clear();
     return info;

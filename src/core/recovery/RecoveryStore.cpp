@@ -198,7 +198,9 @@ std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans(std::v
             continue;
         }
         struct stat st;
-        const int64_t when = ::stat(journal.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+        const int64_t when = ::stat(journal.c_str(), &st) == 0
+                                 ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                                 : 0;
         found.emplace_back(when, std::make_unique<TRecoveryClaim>(journal, lock, fd));
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

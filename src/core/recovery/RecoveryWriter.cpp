@@ -157,7 +157,7 @@ void TRecoveryWriter::run() {
         const bool done = work(job, report);
         lock.lock();
         const bool tell = !report.error.empty() || report.needsSnapshot || job.kind == Job::Remove ||
-                          (job.kind == Job::Append && (job.commit || job.generation == liveGeneration_));
+                          (job.kind == Job::Append && !report.dropped && (job.commit || job.generation == liveGeneration_));
         // Kept for a retry, unless a removal asked for meanwhile dropped it.
         if (!done && removals == removals_) {
             queuedBytes_ += job.bytes.size();
@@ -249,7 +249,10 @@ bool TRecoveryWriter::append(Job& job, Report& report) {
         p.size += job.bytes.size();
         return !job.commit || commitPending(report);
     }
-    if (!live_ || job.generation != live_->generation) return true;  // a generation since replaced
+    if (!live_ || job.generation != live_->generation) {
+        report.dropped = true;  // a generation since replaced
+        return true;
+    }
     Live& l = *live_;
     if (fs.Seek(l.fd, static_cast<off_t>(l.size), SEEK_SET) < 0 || !WriteAllTo(l.fd, job.bytes.data(), job.bytes.size()) ||
         fs.Fsync(l.fd) != 0) {

@@ -40,6 +40,8 @@ public:
         std::string error;
         bool needsSnapshot = false;
         uint64_t generation = 0;
+        // The work was for a generation since replaced: nothing was written.
+        bool dropped = false;
     };
     using ReportFunction = std::function<void(const Report&)>;
 

@@ -142,7 +142,9 @@ TEST(RecoveryFiles, PlantedAndDamagedFilesAreRefusedBeforeTheyAreRead) {
          },
          TJournalProblem::Truncated, TJournalProblem::Truncated},
         {"a snapshot cut short", [&](const std::string& p) { WriteFile(p, good.substr(0, good.size() - 120)); },
-         TJournalProblem::None, TJournalProblem::Truncated},
+         TJournalProblem::Truncated, TJournalProblem::Truncated},
+        {"its last flush cut short", [&](const std::string& p) { WriteFile(p, good.substr(0, good.size() - 20)); },
+         TJournalProblem::None, TJournalProblem::None},
     };
     int n = 0;
     for (const Case& c : cases) {
