@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <csignal>
 #include <map>
 #include <set>
@@ -556,6 +558,131 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
     }
     EXPECT_EQ(restored.size(), 2u);
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
+}
+
+namespace {
+
+// What a paced "type" of the test drive logged: each key's count and time.
+struct Keys {
+    std::vector<std::pair<int, long long>> typed;  // (keys so far, monotonic ms)
+    QByteArray pending;
+    void Read(QProcess& p) {
+        pending += p.readAllStandardError();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (!line.startsWith("pelm-test-typed: ")) continue;
+            const QList<QByteArray> f = line.mid(17).split(' ');
+            if (f.size() == 2) typed.emplace_back(f[0].toInt(), f[1].toLongLong());
+        }
+    }
+    long long TypingMs() const { return typed.size() < 2 ? 0 : typed.back().second - typed.front().second; }
+    // The keys typed at or before time t.
+    int By(long long t) const {
+        int n = 0;
+        for (const auto& [keys, at] : typed)
+            if (at <= t) n = keys;
+        return n;
+    }
+};
+
+long long MonotonicMs() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How many of typed's characters stand at the end of text, in order: the
+// longest prefix of typed that text ends with; -1 when text has no end the
+// typing could have made.
+int TypedPrefixAtEnd(const std::string& text, const std::string& original, const std::string& typed) {
+    if (text.compare(0, original.size(), original) != 0) return -1;
+    const std::string rest = text.substr(original.size());
+    return typed.compare(0, rest.size(), rest) == 0 ? static_cast<int>(rest.size()) : -1;
+}
+
+}  // namespace
+
+// Typing that never pauses, into a 50 MB document and into a new one, until
+// the program is killed: started again, each text holds every key typed up to
+// five seconds before the kill (and nothing that was not typed).
+TEST_F(RecoveryCrashTest, ContinuousTypingIsRecoveredUpToFiveSecondsBeforeTheKill) {
+    const QString big = Path(QStringLiteral("big.html"));
+    const int bigLine = 300000;
+    std::string original;  // the line typed into
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        std::string chunk;
+        for (int i = 1; f.size() + static_cast<qint64>(chunk.size()) < (50 << 20); ++i) {
+            std::string line = "<p class=\"row\">line " + std::to_string(i) + " of a big page, with some words to fill it</p>";
+            if (i == bigLine) original = line;
+            chunk += line + "\n";
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk.data(), static_cast<qint64>(chunk.size()));
+                chunk.clear();
+            }
+        }
+        f.write(chunk.data(), static_cast<qint64>(chunk.size()));
+    }
+    std::string typed;
+    for (int i = 0; typed.size() < 2000; ++i) typed += "w" + std::to_string(i) + " ";
+    const QString script = QStringLiteral("pace 25\ntype ") + QString::fromLatin1(typed.c_str()) + QLatin1Char('\n');
+    auto opened = Run(QStringLiteral("big"), QStringLiteral("goto %1\n").arg(bigLine) + script, {big});
+    auto fresh = Run(QStringLiteral("fresh"), script);
+
+    // Both type for a good while, without a pause, then both are killed.
+    Keys bigKeys, freshKeys;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && (bigKeys.TypingMs() < 9000 || freshKeys.TypingMs() < 9000)) {
+        QTest::qWait(50);
+        bigKeys.Read(*opened);
+        freshKeys.Read(*fresh);
+    }
+    ASSERT_GE(bigKeys.TypingMs(), 9000) << "the big document was not typed into";
+    ASSERT_GE(freshKeys.TypingMs(), 9000);
+    ASSERT_LT(bigKeys.typed.back().first, static_cast<int>(typed.size())) << "typing ended before the kill";
+    const long long killedAt = MonotonicMs();
+    for (auto* p : {opened.get(), fresh.get()}) ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+    for (auto* p : {opened.get(), fresh.get()}) ASSERT_TRUE(p->waitForFinished(10000));
+    bigKeys.Read(*opened);
+    freshKeys.Read(*fresh);
+    const int bigSafe = bigKeys.By(killedAt - 5000);
+    const int freshSafe = freshKeys.By(killedAt - 5000);
+    ASSERT_GT(bigSafe, 0);
+    ASSERT_GT(freshSafe, 0);
+
+    // Started again, twice: each text comes back and is saved.
+    const QString freshFile = Path(QStringLiteral("fresh.html"));
+    for (int run = 0; run < 2; ++run) {
+        auto again = Run(QStringLiteral("again%1").arg(run),
+                         QStringLiteral("answer yes\nfile %1\nsave\nquit\n").arg(freshFile));
+        ASSERT_TRUE(again->waitForFinished(120000));
+        const QByteArray log = again->readAllStandardError();
+        EXPECT_EQ(again->exitCode(), 0) << log.toStdString();
+        EXPECT_TRUE(log.contains("pelm-test-question: Вопрос | Восстановить несохранённый текст?")) << log.toStdString();
+        EXPECT_FALSE(log.contains("pelm-test-error")) << log.toStdString();
+    }
+    // The big document's line: its text, then a prefix of what was typed, at
+    // least every key typed up to five seconds before the kill.
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::ReadOnly));
+    std::string line;
+    for (int i = 1; i <= bigLine; ++i) line = bigFile.readLine().chopped(1).toStdString();
+    const int bigGot = TypedPrefixAtEnd(line, original, typed);
+    EXPECT_GE(bigGot, bigSafe) << line;
+    std::printf("big document: %d keys typed by 5 s before the kill, %d recovered\n", bigSafe, bigGot);
+    // The new document: the typing stands where the template's caret was.
+    const std::string page = Bytes(freshFile);
+    const size_t at = page.find("w0 ");
+    ASSERT_NE(at, std::string::npos) << page;
+    const std::string freshTyped = page.substr(at, page.find_first_of("\r\n<", at) - at);
+    const int freshGot = TypedPrefixAtEnd(freshTyped, "", typed);
+    EXPECT_GE(freshGot, freshSafe) << freshTyped;
+    std::printf("new document: %d keys typed by 5 s before the kill, %d recovered\n", freshSafe, freshGot);
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
 }
 
 }  // namespace pelm::test
