@@ -166,6 +166,8 @@ void TTestDrive::run(TfrMain& window) {
         } else if (word == QLatin1String("goto")) {
             const int line = std::clamp(rest.toInt(), 1, std::max(1, window.snEditor->Lines().Count()));
             window.snEditor->Model().SetCaretPos({window.snEditor->Lines().LineLength(line - 1) + 1, line});
+        } else if (word == QLatin1String("shot")) {
+            window.grab().save(rest);
         } else if (word == QLatin1String("save")) {
             window.pnkFileSaveClick();
         } else if (word == QLatin1String("state")) {

@@ -14,6 +14,7 @@
 //                          so far by this command, T the monotonic clock in ms); 0: at once
 //   wait MS                waits MS milliseconds, the event loop running
 //   goto LINE              puts the caret at the end of line LINE (1-based)
+//   shot PATH              saves a picture of the window (PNG)
 //   save                   File > Save
 //   state PATH             writes the document's state: file, modified flag, caret, encoding, lines
 //   quit                   closes the window as the user would
