@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
+#include "core/config/TIniFile.h"
 #include "core/platform/SafeWrite.h"
 #include "core/recovery/EditJournal.h"
 #include "core/recovery/RecoveryFiles.h"
@@ -273,6 +274,29 @@ TEST_F(RecoveryFailureTest, WithoutHomeTheFoldersComeFromThePasswordDatabase) {
     w.reset();
     qputenv("HOME", home);
     qputenv("XDG_STATE_HOME", state);
+}
+
+// The user's settings folder open to others' writes is not read: the window
+// says so and keeps this run's settings in a folder of its own.
+TEST_F(RecoveryFailureTest, SettingsFolderOthersMayWriteIsRefused) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString planted = config.path() + QStringLiteral("/pelm");
+    QDir().mkpath(planted);
+    QFile::setPermissions(planted, QFileDevice::Permissions(0x7777));
+    // The program's own folder takes no settings: the user's would be used.
+    QFile::setPermissions(ProgramDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    auto w = Start();
+    QFile::setPermissions(ProgramDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_FALSE(prompts_.errors.isEmpty());
+    EXPECT_TRUE(prompts_.errors[0].startsWith(QStringLiteral("Папка настроек \"") + planted +
+                                              QStringLiteral("\" открыта для записи другим пользователям.")))
+        << prompts_.errors[0].toStdString();
+    ASSERT_NE(w->SettingsFile(), nullptr);
+    EXPECT_FALSE(FileNameFromBytes(w->SettingsFile()->FileName()).startsWith(planted));
+    w.reset();
+    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 // A save a crash cut short left its temporary beside the document: it goes

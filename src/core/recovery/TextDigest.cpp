@@ -1,6 +1,8 @@
 #include "core/recovery/TextDigest.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/editor/TCodeEditStringList.h"
 
@@ -46,11 +48,49 @@ uint64_t TByteHash::Sum() const {
     return h;
 }
 
+namespace {
+
+// Arithmetic modulo the Mersenne prime 2^61 - 1.
+constexpr uint64_t Prime = (uint64_t{1} << 61) - 1;
+constexpr uint64_t Base = 0x0b2d4f61a3c5e789ULL % Prime;
+
+uint64_t MulMod(uint64_t a, uint64_t b) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
+    uint64_t r = static_cast<uint64_t>(m & Prime) + static_cast<uint64_t>(m >> 61);
+    if (r >= Prime) r -= Prime;
+    return r;
+}
+
+uint64_t AddMod(uint64_t a, uint64_t b) {
+    const uint64_t r = a + b;
+    return r >= Prime ? r - Prime : r;
+}
+
+}  // namespace
+
 uint64_t HashLine(std::string_view line) {
     TByteHash h;
     h.Add(line.data(), line.size());
     const uint64_t sum = (h.Sum() ^ line.size()) * 0xff51afd7ed558ccdULL;
-    return sum ? sum : 1;
+    return sum % (Prime - 1) + 1;
+}
+
+void TDigestFold::Add(uint64_t lineHash, size_t lineBytes) {
+    h_ = AddMod(MulMod(h_, Base), lineHash);
+    power_ = MulMod(power_, Base);
+    ++lines_;
+    bytes_ += lineBytes;
+}
+
+void TDigestFold::AddPiece(uint64_t polynomial, uint64_t power, uint32_t lines, uint64_t bytes) {
+    h_ = AddMod(MulMod(h_, power), polynomial);
+    power_ = MulMod(power_, power);
+    lines_ += lines;
+    bytes_ += bytes;
+}
+
+TTextDigest TDigestFold::Digest() const {
+    return {lines_, bytes_, (h_ * 0x9E3779B97F4A7C15ULL) ^ lines_};
 }
 
 TTextDigest DigestOf(const TCodeEditStringList& lines) {
@@ -63,96 +103,160 @@ TTextDigest DigestOf(const TCodeEditStringList& lines) {
 }
 
 void TLineHashes::Reset(int count) {
-    data_.assign(static_cast<size_t>(count), 0);
-    gapStart_ = count;
-    gap_ = 0;
-    firstUnhashed_ = 0;
-    unhashed_ = count;
-}
-
-void TLineHashes::moveGap(int to) {
-    if (to == gapStart_ || gap_ == 0) {
-        gapStart_ = to;
-        return;
+    blocks_.clear();
+    for (int first = 0; first < count; first += static_cast<int>(BlockLines)) {
+        Block b;
+        b.hashes.assign(std::min<size_t>(BlockLines, static_cast<size_t>(count - first)), 0);
+        blocks_.push_back(std::move(b));
     }
-    uint64_t* base = data_.data();
-    if (to < gapStart_)
-        std::memmove(base + to + gap_, base + to, static_cast<size_t>(gapStart_ - to) * sizeof(uint64_t));
-    else
-        std::memmove(base + gapStart_, base + gapStart_ + gap_, static_cast<size_t>(to - gapStart_) * sizeof(uint64_t));
-    gapStart_ = to;
+    count_ = count;
+    unhashed_ = count;
+    hint_ = 0;
+    hintFirst_ = 0;
+    firstUnhashedBlock_ = 0;
 }
 
-void TLineHashes::openGap(int index, int count) {
-    moveGap(index);
-    if (gap_ >= static_cast<size_t>(count)) return;
-    // A new array with room for this insertion and a good many more.
-    const size_t gap = static_cast<size_t>(count) + static_cast<size_t>(Count()) / 8 + 64;
-    std::vector<uint64_t> grown(static_cast<size_t>(Count()) + gap);
-    std::memcpy(grown.data(), data_.data(), static_cast<size_t>(gapStart_) * sizeof(uint64_t));
-    const size_t tail = data_.size() - static_cast<size_t>(gapStart_) - gap_;
-    std::memcpy(grown.data() + gapStart_ + gap, data_.data() + gapStart_ + gap_, tail * sizeof(uint64_t));
-    data_.swap(grown);
-    gap_ = gap;
+size_t TLineHashes::find(int i, int& first) {
+    if (blocks_.empty()) blocks_.emplace_back();
+    if (hint_ >= blocks_.size()) {
+        hint_ = 0;
+        hintFirst_ = 0;
+    }
+    // From the block found last when the line is at or after it, else from the start.
+    size_t b = i >= hintFirst_ ? hint_ : 0;
+    int at = i >= hintFirst_ ? hintFirst_ : 0;
+    while (b + 1 < blocks_.size() && i >= at + static_cast<int>(blocks_[b].hashes.size())) {
+        at += static_cast<int>(blocks_[b].hashes.size());
+        ++b;
+    }
+    hint_ = b;
+    hintFirst_ = at;
+    first = at;
+    return b;
+}
+
+void TLineHashes::split(size_t b) {
+    std::vector<uint64_t> all = std::move(blocks_[b].hashes);
+    std::vector<Block> pieces;
+    for (size_t at = 0; at < all.size(); at += BlockLines) {
+        Block piece;
+        piece.hashes.assign(all.begin() + static_cast<long>(at),
+                            all.begin() + static_cast<long>(std::min(all.size(), at + BlockLines)));
+        pieces.push_back(std::move(piece));
+    }
+    blocks_.erase(blocks_.begin() + static_cast<long>(b));
+    blocks_.insert(blocks_.begin() + static_cast<long>(b), std::make_move_iterator(pieces.begin()),
+                   std::make_move_iterator(pieces.end()));
 }
 
 void TLineHashes::Put(int index, int count) {
-    for (int i = index; i < index + count && i < Count(); ++i) {
-        uint64_t& h = at(i);
-        if (h != 0) ++unhashed_;
-        h = 0;
+    for (int i = std::max(index, 0); i < index + count && i < count_;) {
+        int first = 0;
+        const size_t b = find(i, first);
+        Block& block = blocks_[b];
+        block.dirty = true;
+        firstUnhashedBlock_ = std::min(firstUnhashedBlock_, b);
+        for (; i < index + count && i < first + static_cast<int>(block.hashes.size()); ++i) {
+            uint64_t& h = block.hashes[static_cast<size_t>(i - first)];
+            if (h != 0) ++unhashed_;
+            h = 0;
+        }
     }
-    firstUnhashed_ = std::min(firstUnhashed_, index);
 }
 
 void TLineHashes::Inserted(int index, int count) {
-    if (count <= 0) return;
-    openGap(index, count);
-    std::fill_n(data_.begin() + gapStart_, count, 0);
-    gapStart_ += count;
-    gap_ -= static_cast<size_t>(count);
+    if (count <= 0 || index < 0 || index > count_) return;
+    int first = 0;
+    const size_t b = find(index, first);
+    Block& block = blocks_[b];
+    block.hashes.insert(block.hashes.begin() + (index - first), static_cast<size_t>(count), 0);
+    block.dirty = true;
+    count_ += count;
     unhashed_ += count;
-    firstUnhashed_ = std::min(firstUnhashed_, index);
+    firstUnhashedBlock_ = std::min(firstUnhashedBlock_, b);
+    if (block.hashes.size() > 2 * BlockLines) split(b);
 }
 
 void TLineHashes::Deleted(int index, int count) {
-    count = std::min(count, Count() - index);
-    if (count <= 0) return;
-    moveGap(index);
-    for (int i = 0; i < count; ++i)
-        if (data_[static_cast<size_t>(gapStart_) + gap_ + static_cast<size_t>(i)] == 0) --unhashed_;
-    gap_ += static_cast<size_t>(count);
-    if (firstUnhashed_ > index) firstUnhashed_ = std::max(index, firstUnhashed_ - count);
+    count = std::min(count, count_ - index);
+    if (index < 0 || count <= 0) return;
+    int first = 0;
+    size_t b = find(index, first);
+    const size_t from = b;
+    size_t offset = static_cast<size_t>(index - first);
+    count_ -= count;
+    while (count > 0 && b < blocks_.size()) {
+        Block& block = blocks_[b];
+        const size_t take = std::min(static_cast<size_t>(count), block.hashes.size() - offset);
+        const auto begin = block.hashes.begin() + static_cast<long>(offset);
+        unhashed_ -= static_cast<int>(std::count(begin, begin + static_cast<long>(take), uint64_t{0}));
+        block.hashes.erase(begin, begin + static_cast<long>(take));
+        block.dirty = true;
+        count -= static_cast<int>(take);
+        if (block.hashes.empty()) blocks_.erase(blocks_.begin() + static_cast<long>(b));
+        else ++b;
+        offset = 0;
+    }
+    hint_ = 0;
+    hintFirst_ = 0;
+    firstUnhashedBlock_ = std::min({firstUnhashedBlock_, from, blocks_.size()});
+}
+
+uint64_t TLineHashes::HashOf(int i, std::string_view line) {
+    int first = 0;
+    const size_t b = find(i, first);
+    uint64_t& h = blocks_[b].hashes[static_cast<size_t>(i - first)];
+    if (h == 0) {
+        h = HashLine(line);
+        --unhashed_;
+    }
+    return h;
 }
 
 bool TLineHashes::HashSome(const TCodeEditStringList& lines, size_t budgetBytes) {
-    const int count = std::min(Count(), lines.Count());
+    if (unhashed_ == 0 || count_ != lines.Count()) return unhashed_ == 0;
+    int first = 0;
+    for (size_t b = 0; b < firstUnhashedBlock_ && b < blocks_.size(); ++b) first += static_cast<int>(blocks_[b].hashes.size());
     size_t spent = 0;
-    int i = firstUnhashed_;
-    for (; i < count && spent < budgetBytes && unhashed_ > 0; ++i) {
-        uint64_t& h = at(i);
-        spent += 8;
-        if (h != 0) continue;
-        const std::string_view line = lines.Line(i);
-        h = HashLine(line);
-        --unhashed_;
-        spent += line.size();
+    size_t b = firstUnhashedBlock_;
+    for (; b < blocks_.size() && unhashed_ > 0 && spent < budgetBytes; ++b) {
+        Block& block = blocks_[b];
+        for (size_t k = 0; k < block.hashes.size(); ++k)
+            if (block.hashes[k] == 0) {
+                const std::string_view line = lines.Line(first + static_cast<int>(k));
+                block.hashes[k] = HashLine(line);
+                --unhashed_;
+                spent += line.size() + 8;
+            }
+        first += static_cast<int>(block.hashes.size());
     }
-    firstUnhashed_ = unhashed_ == 0 ? count : i;
+    // A block cut short by the budget is gone over again next time.
+    firstUnhashedBlock_ = unhashed_ == 0 ? blocks_.size() : (b > 0 ? b - 1 : 0);
     return unhashed_ == 0;
 }
 
 TTextDigest TLineHashes::Digest(const TCodeEditStringList& lines) {
     TDigestFold fold;
-    const int count = std::min(Count(), lines.Count());
-    for (int i = 0; i < count; ++i) {
-        uint64_t& h = at(i);
-        const std::string_view line = lines.Line(i);
-        if (h == 0) h = HashLine(line);
-        fold.Add(h, line.size());
+    int first = 0;
+    for (Block& block : blocks_) {
+        if (block.dirty) {
+            TDigestFold piece;
+            for (size_t k = 0; k < block.hashes.size(); ++k) {
+                const std::string_view line = lines.Line(first + static_cast<int>(k));
+                uint64_t& h = block.hashes[k];
+                if (h == 0) h = HashLine(line);
+                piece.Add(h, line.size());
+            }
+            block.polynomial = piece.Polynomial();
+            block.power = piece.Power();
+            block.bytes = piece.Digest().bytes;
+            block.dirty = false;
+        }
+        fold.AddPiece(block.polynomial, block.power, static_cast<uint32_t>(block.hashes.size()), block.bytes);
+        first += static_cast<int>(block.hashes.size());
     }
-    firstUnhashed_ = count;
     unhashed_ = 0;
+    firstUnhashedBlock_ = blocks_.size();
     return fold.Digest();
 }
 
