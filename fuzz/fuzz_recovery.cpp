@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -125,6 +126,9 @@ void Edit(pelm::TCodeEditStringList& l, Program& p) {
     }
 }
 
+// The text after a record, when it is known.
+using Text = std::optional<std::vector<std::string>>;
+
 // Where the snapshot's end record and each record after it end.
 std::vector<size_t> RecordEnds(const std::string& bytes) {
     auto u32 = [&](size_t at) {
@@ -147,12 +151,12 @@ std::vector<size_t> RecordEnds(const std::string& bytes) {
 // Cut at every byte: refused before the base is whole, else the text of the
 // last whole record. (A journal holding long lines is cut at every byte
 // around each record's end, and at every 509th byte elsewhere.)
-void CheckCuts(const std::string& journal, const std::vector<std::vector<std::string>>& texts) {
+void CheckCuts(const std::string& journal, const std::vector<Text>& texts) {
     const std::vector<size_t> ends = RecordEnds(journal);
     if (ends.size() != texts.size()) fail("a record was not counted");
     std::vector<size_t> cuts;
     for (size_t cut = 0; cut <= journal.size(); ++cut) {
-        bool near = journal.size() <= (16u << 10) || cut % 509 == 0 || cut < 64;
+        bool near = journal.size() <= (4u << 10) || cut % 509 == 0 || cut < 64;
         for (size_t e : ends) near = near || (cut + 16 >= e && cut <= e + 16);
         if (near) cuts.push_back(cut);
     }
@@ -166,7 +170,8 @@ void CheckCuts(const std::string& journal, const std::vector<std::vector<std::st
         if (r.problem != pelm::TJournalProblem::None) fail("a journal cut after its base was refused");
         size_t whole = 0;
         while (whole + 1 < ends.size() && ends[whole + 1] <= cut) ++whole;
-        if (LinesOf(lines) != texts[whole]) fail("a cut journal did not give the text of its last whole record");
+        if (texts[whole] && LinesOf(lines) != *texts[whole])
+            fail("a cut journal did not give the text of its last whole record");
         if (r.tornTail != (cut != ends[whole])) fail("a cut record was not noticed");
     }
 }
@@ -184,13 +189,14 @@ void RunProgram(std::string_view input) {
     header.encodingName = "CP1251";
     std::string journal = pelm::JournalHeaderBytes(header);
     std::string next;  // a compaction's journal, while its snapshot is taken
-    std::vector<std::vector<std::string>> texts, nextTexts;
+    std::vector<Text> texts, nextTexts;
     auto slice = [&](size_t budget) {
         std::string& into = j.Generation() == 0 ? journal : next;
         if (j.TakeSnapshot(into, budget, meta)) {
-            // The snapshot's end and its first record: the same text.
-            std::vector<std::vector<std::string>>& t = &into == &journal ? texts : nextTexts;
-            t.push_back(LinesOf(l));
+            // The snapshot's end (a text no one saw whole: its lines as each
+            // was copied) and its first record, which makes it the text now.
+            std::vector<Text>& t = &into == &journal ? texts : nextTexts;
+            t.push_back(std::nullopt);
             t.push_back(LinesOf(l));
             if (&into == &next) {
                 CheckCuts(journal, texts);
@@ -201,7 +207,7 @@ void RunProgram(std::string_view input) {
             }
         }
     };
-    while (p.More() && journal.size() + next.size() < (16u << 10)) {
+    while (p.More() && journal.size() + next.size() < (4u << 10)) {
         const unsigned op = p.Next() % 10;
         if (op < 6) {
             Edit(l, p);

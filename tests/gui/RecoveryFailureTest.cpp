@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "MainWindowFixture.h"
+#include "RecoveryFixture.h"
 #include "core/config/TIniFile.h"
 #include "core/platform/SafeWrite.h"
 #include "core/recovery/EditJournal.h"
@@ -30,26 +30,7 @@ namespace pelm::test {
 
 namespace {
 
-void Type(QWidget* editor, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(editor, &press);
-    }
-}
-
-std::vector<std::string> Recovered(const std::string& path) {
-    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
-    std::vector<std::string> lines;
-    if (r.Ok())
-        for (int i = 0; i < r.lines->Count(); ++i) lines.emplace_back(r.lines->Line(i));
-    return lines;
-}
-
-std::vector<std::string> EditorLines(TfrMain& w) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < w.snEditor->Lines().Count(); ++i) lines.emplace_back(w.snEditor->Lines().Line(i));
-    return lines;
-}
+void Type(QWidget* editor, const QString& text) { TypeKeys(editor, text); }
 
 // A journal of a new document holding lines, as a program that is gone left it.
 std::string Journal(const std::vector<std::string>& text) {
@@ -86,20 +67,8 @@ struct FailingSync : TFileSystem {
 
 }  // namespace
 
-class RecoveryFailureTest : public MainWindowFixture {
+class RecoveryFailureTest : public RecoveryFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(state_.isValid());
-        saved_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", state_.path().toUtf8());
-    }
-    void TearDown() override {
-        SetFileSystem(nullptr);
-        qputenv("XDG_STATE_HOME", saved_);
-    }
-
-    QString Folder() const { return state_.path() + QStringLiteral("/pelm/recovery"); }
     QString Plant(const QString& name, const std::string& bytes) {
         QDir().mkpath(Folder());
         QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -109,9 +78,6 @@ protected:
         f.write(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return path;
     }
-
-    QTemporaryDir state_;
-    QByteArray saved_;
 };
 
 // The journal cannot be written while the user types: a warning in the status

@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "MainWindowFixture.h"
+#include "RecoveryFixture.h"
 #include "core/platform/FileIdentity.h"
 #include "core/recovery/RecoveryFiles.h"
 #include "core/recovery/RecoveryStore.h"
@@ -34,13 +34,7 @@ std::string Bytes(const QString& path) {
     return f.readAll().toStdString();
 }
 
-// Typed key by key, as the keyboard would (any letter, not only ASCII).
-void Type(QWidget* editor, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(editor, &press);
-    }
-}
+void Type(QWidget* editor, const QString& text) { TypeKeys(editor, text); }
 
 // Another program writes the file, through the shell as any tool would.
 void Rewrite(const QString& file, const QByteArray& bytes) {
@@ -53,15 +47,6 @@ void Rewrite(const QString& file, const QByteArray& bytes) {
 
 QStringList Journals(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
-}
-
-// The text a recovery file gives back, as lines (none when it gives none).
-std::vector<std::string> Recovered(const std::string& path) {
-    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
-    std::vector<std::string> lines;
-    if (r.Ok())
-        for (int i = 0; i < r.lines->Count(); ++i) lines.emplace_back(r.lines->Line(i));
-    return lines;
 }
 
 // What a recovery file gave back, kept.
@@ -83,35 +68,16 @@ struct Written {
     TLineBreakFormat lineBreaks = lbCrLf;
 };
 
-std::vector<std::string> EditorLines(TfrMain& w) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < w.snEditor->Lines().Count(); ++i) lines.emplace_back(w.snEditor->Lines().Line(i));
-    return lines;
-}
-
 }  // namespace
 
-class RecoveryTest : public MainWindowFixture {
+class RecoveryTest : public RecoveryFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(state_.isValid());
-        saved_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", state_.path().toUtf8());
-    }
-    void TearDown() override { qputenv("XDG_STATE_HOME", saved_); }
-
-    QString Folder() const { return state_.path() + QStringLiteral("/pelm/recovery"); }
-
     // A recovery file as a program that is gone left it.
     QString LeaveOrphan(const TRecoveryRecord& r) {
         TRecoveryStore gone(Folder().toStdString());
         gone.Write(r);
         return FileNameFromBytes(gone.OwnPath());
     }
-
-    QTemporaryDir state_;
-    QByteArray saved_;
 };
 
 // The text reaches the recovery file: its base at the first change, its
