@@ -1,5 +1,7 @@
 #include "core/recovery/JournalFormat.h"
 
+#include "core/recovery/FieldReader.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -62,36 +64,13 @@ void FinishRecord(std::string& out, size_t at) {
     PutU64(out, sum.Sum());
 }
 
-// Reads the fields of a body in order; a read past its end, or a string
-// longer than its limit, marks it bad.
-class Fields {
+// The fields of a record's body: bad when a read went past its end, a
+// string was longer than its limit, or a value was out of range.
+class Fields : public TFieldReader {
 public:
-    explicit Fields(std::string_view body) : p_(body.data()), end_(body.data() + body.size()) {}
-    bool Bad() const { return bad_; }
-    size_t Left() const { return static_cast<size_t>(end_ - p_); }
-    const char* Take(size_t n) {
-        if (bad_ || n > Left()) {
-            bad_ = true;
-            return nullptr;
-        }
-        const char* at = p_;
-        p_ += n;
-        return at;
-    }
-    uint64_t U(int bytes) {
-        const char* at = Take(static_cast<size_t>(bytes));
-        uint64_t v = 0;
-        if (at)
-            for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(at[i]);
-        return v;
-    }
+    using TFieldReader::TFieldReader;
+    bool Bad() const { return Short() || TooLong() || bad_; }
     uint32_t U32() { return static_cast<uint32_t>(U(4)); }
-    std::string_view String(uint32_t limit) {
-        const uint32_t n = U32();
-        if (n > limit) bad_ = true;
-        const char* at = Take(n);
-        return at ? std::string_view(at, n) : std::string_view();
-    }
     bool Flag() {
         const uint64_t v = U(1);
         if (v > 1) bad_ = true;
@@ -119,8 +98,6 @@ public:
     }
 
 private:
-    const char* p_;
-    const char* end_;
     bool bad_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "core/recovery/RecoveryJournal.h"
 
 #include "core/platform/SafeWrite.h"
+#include "core/recovery/FieldReader.h"
 #include "core/recovery/TextDigest.h"
 
 #include <cerrno>
@@ -65,47 +66,7 @@ std::string Header(const TRecoveryRecord& r) {
     return h;
 }
 
-// Reads the file's fields in order; any read past the end marks it truncated.
-class Reader {
-public:
-    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
-    bool Truncated() const { return truncated_; }
-    size_t Left() const { return static_cast<size_t>(end_ - p_); }
-    const char* Take(size_t n) {
-        if (truncated_ || n > Left()) {
-            truncated_ = true;
-            return nullptr;
-        }
-        const char* at = p_;
-        p_ += n;
-        return at;
-    }
-    uint64_t U(int bytes) {
-        const char* at = Take(static_cast<size_t>(bytes));
-        uint64_t v = 0;
-        if (at)
-            for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(at[i]);
-        return v;
-    }
-    // A string of at most limit bytes; a longer one marks the file TooLong.
-    std::string String(uint32_t limit) {
-        const uint32_t n = static_cast<uint32_t>(U(4));
-        if (n > limit) {
-            tooLong_ = true;
-            Take(std::min<size_t>(n, Left()));
-            return std::string();
-        }
-        const char* at = Take(n);
-        return at ? std::string(at, n) : std::string();
-    }
-    bool TooLong() const { return tooLong_; }
-
-private:
-    const char* p_;
-    const char* end_;
-    bool truncated_ = false;
-    bool tooLong_ = false;
-};
+using Reader = TFieldReader;
 
 // Writes the record's bytes to fd, the checksum last. False with errno set
 // when a write fails.
@@ -242,7 +203,7 @@ TRecoveryProblem ParseHeader(std::string_view bytes, Reader& in, TRecoveryRecord
     count = in.U(4);
     textSize = in.U(8);
     if (in.TooLong()) return TRecoveryProblem::Corrupt;
-    if (in.Truncated()) return TRecoveryProblem::Truncated;
+    if (in.Short()) return TRecoveryProblem::Truncated;
     if (breaks > lbCr || mixed > 1 || bom > 1 || r.kind < -1 || r.caretLine < 1 || r.caretColumn < 1)
         return TRecoveryProblem::Corrupt;
     // A file that is not there has no other fields; nanoseconds stay below a second.
@@ -282,7 +243,7 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
     uint64_t count = 0, textSize = 0;
     result.problem = ParseHeader(bytes, in, r, count, textSize);
     auto corrupt = [&] {
-        result.problem = in.Truncated() ? TRecoveryProblem::Truncated : TRecoveryProblem::Corrupt;
+        result.problem = in.Short() ? TRecoveryProblem::Truncated : TRecoveryProblem::Corrupt;
         result.record = TRecoveryRecord();
         return result;
     };
@@ -301,7 +262,7 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
     if (total != textSize) return corrupt();
     const char* text = in.Take(textSize);
     const uint64_t stored = in.U(8);
-    if (!text || in.Truncated()) return corrupt();
+    if (!text || in.Short()) return corrupt();
     r.text.assign(text, textSize);
     Checksum sum;
     sum.Add(bytes.data(), bytes.size() - in.Left() - 8);
