@@ -301,14 +301,18 @@ TEST(RecoveryFiles, FailedFlushIsUndoneAndRetried) {
     writer.Append(g, std::move(out), true);
     writer.Flush();
     const std::vector<std::string> first = LinesOf(lines);
+    // A line added, and its record handed to the writer.
+    auto addLine = [&](const std::string& line) {
+        lines.Add(line);
+        std::string record;
+        journal.TakeEdits(record, Meta());
+        writer.Append(g, std::move(record), false);
+    };
 
     FailingSync fs;
     fs.armed = true;
     SetFileSystem(&fs);
-    lines.Add("c");
-    out.clear();
-    journal.TakeEdits(out, Meta());
-    writer.Append(g, std::move(out), false);
+    addLine("c");
     writer.Flush();
     {
         std::lock_guard<std::mutex> lock(m);
@@ -322,10 +326,7 @@ TEST(RecoveryFiles, FailedFlushIsUndoneAndRetried) {
 
     fs.armed = false;
     SetFileSystem(nullptr);
-    lines.Add("d");
-    out.clear();
-    journal.TakeEdits(out, Meta());
-    writer.Append(g, std::move(out), false);
+    addLine("d");
     writer.Retry();
     writer.Flush();
     r = RecoverJournal(store.OwnPath(), Limit);
@@ -337,10 +338,7 @@ TEST(RecoveryFiles, FailedFlushIsUndoneAndRetried) {
     }
 
     ASSERT_EQ(::unlink(store.OwnPath().c_str()), 0);
-    lines.Add("e");
-    out.clear();
-    journal.TakeEdits(out, Meta());
-    writer.Append(g, std::move(out), false);
+    addLine("e");
     writer.Flush();
     std::lock_guard<std::mutex> lock(m);
     EXPECT_TRUE(reports.back().needsSnapshot);
