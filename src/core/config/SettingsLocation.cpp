@@ -23,11 +23,13 @@ std::string UserSettingsFolder() {
     return base.empty() ? std::string() : base + "/pelm";
 }
 
-std::string UserSettingsFileName(FolderCheck* check) {
+std::string UserSettingsFileName(FolderCheck* check) { return UserConfigFileName("pelm.ini", check); }
+
+std::string UserConfigFileName(const std::string& name, FolderCheck* check) {
     const std::string dir = UserSettingsFolder();
     const FolderCheck found = PreparePrivateFolder(dir);
     if (check) *check = found;
-    return found.Ok() ? dir + "/pelm.ini" : std::string();
+    return found.Ok() ? dir + "/" + name : std::string();
 }
 
 }  // namespace pelm

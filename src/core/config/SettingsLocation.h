@@ -16,7 +16,15 @@ std::string SettingsFileName(const std::string& programDir, FolderCheck* check =
 // no home folder known): check, when given, tells why.
 std::string UserSettingsFileName(FolderCheck* check = nullptr);
 
+// A file of the user's own in the same folder ($XDG_CONFIG_HOME/pelm/name),
+// made and checked as UserSettingsFileName's; empty when the folder is refused.
+std::string UserConfigFileName(const std::string& name, FolderCheck* check = nullptr);
+
 // The folder UserSettingsFileName keeps the file in ("" without a home folder).
 std::string UserSettingsFolder();
+
+// A file of the user's own in the same folder as UserSettingsFileName
+// ($XDG_CONFIG_HOME/pelm/name); the folder is created when missing.
+std::string UserConfigFileName(const std::string& name);
 
 }  // namespace pelm
