@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include <stdlib.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -76,8 +80,22 @@ TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList&
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     // An installed program's data folder belongs to the installation: its
     // settings live in the user's folder, started from the shipped pelm.ini.
-    settingsFileName_ = FileNameFromBytes(IsInstalledDataDir(FileNameBytes(dir)) ? UserSettingsFileName()
-                                                                                 : SettingsFileName(FileNameBytes(dir)));
+    FolderCheck settingsCheck;
+    settingsFileName_ = FileNameFromBytes(IsInstalledDataDir(FileNameBytes(dir))
+                                              ? UserSettingsFileName(&settingsCheck)
+                                              : SettingsFileName(FileNameBytes(dir), &settingsCheck));
+    if (settingsFileName_.isEmpty()) {
+        // Settings another user could have written are not read: this run
+        // keeps its own in a folder made for it alone, from the shipped ones.
+        settingsProblem_ = QStringLiteral("Папка настроек \"") + FileNameFromBytes(UserSettingsFolder()) +
+                           QStringLiteral("\" ") + FolderProblemText(settingsCheck) +
+                           QStringLiteral(". Программа работает с настройками по умолчанию, и изменения настроек "
+                                          "не сохранятся после выхода.");
+        temporarySettings_ = QDir(QDir::tempPath()).filePath(QStringLiteral("pelm-settings-XXXXXX"));
+        QByteArray folder = QFile::encodeName(temporarySettings_);
+        temporarySettings_ = ::mkdtemp(folder.data()) ? QFile::decodeName(folder) : QString();
+        settingsFileName_ = temporarySettings_ + QStringLiteral("/pelm.ini");
+    }
     // Settings kept in the user's folder start as a copy of the shipped ones.
     SeedSettingsFile(FileNameBytes(settingsFileName_), FileNameBytes(dir));
     // The theme is set before the controls exist, so that they are made in it;
@@ -98,6 +116,7 @@ TfrMain::~TfrMain() {
     spell_.reset();
     // The highlighters go before the editor, which is destroyed with the window.
     snEditor->SetHighlighter(nullptr);
+    if (!temporarySettings_.isEmpty()) QDir(temporarySettings_).removeRecursively();
 }
 
 void TfrMain::createControls() {
@@ -245,6 +264,7 @@ void TfrMain::createControls() {
 // shows it and the window opens in the state reached.
 void TfrMain::FormCreate(const QString& dir, const QStringList& arguments) {
     try {
+        if (!settingsProblem_.isEmpty()) prompts_->showError(this, settingsProblem_);
         setAcceptDrops(true);
         RestoreWindowLayout(this, settingsFileName_);
         settingsFile_ = std::make_unique<TIniFile>(FileNameBytes(settingsFileName_));

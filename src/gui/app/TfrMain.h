@@ -245,6 +245,11 @@ private:
     // pelm.ini (in the program's folder when it can be written), known
     // before ProgramDir is set, for the layout calls.
     QString settingsFileName_;
+    // The user's settings folder was refused (another user's, open to others'
+    // writes, no home): why, shown at start-up, and the private temporary
+    // folder this run keeps its settings in instead.
+    QString settingsProblem_;
+    QString temporarySettings_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
     QString programDir_;

@@ -36,6 +36,9 @@ public:
     // The document holds characters its file's encoding gave that the editor has
     // no byte for, or bytes that were not text: it is shown, never saved.
     bool ReadOnly() const { return readOnly_; }
+    // The encoding of the file's bytes on disk, as the last load found it or
+    // the last save wrote it (none for a new document).
+    const std::optional<encoding::TextEncoding>& FileEncoding() const { return fileEncoding_; }
 
     // OpenFrom's steps around the load: how the encoding is found, and, right
     // after a successful load, what it found (status panel, read-only state,
