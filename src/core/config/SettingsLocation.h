@@ -23,8 +23,4 @@ std::string UserConfigFileName(const std::string& name, FolderCheck* check = nul
 // The folder UserSettingsFileName keeps the file in ("" without a home folder).
 std::string UserSettingsFolder();
 
-// A file of the user's own in the same folder as UserSettingsFileName
-// ($XDG_CONFIG_HOME/pelm/name); the folder is created when missing.
-std::string UserConfigFileName(const std::string& name);
-
 }  // namespace pelm
