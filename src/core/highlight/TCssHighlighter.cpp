@@ -121,7 +121,7 @@ constinit const TLanguageSpec TCssHighlighter::Language = {
 };
 
 TCssHighlighter::TCssHighlighter()
-    : TLanguageHighlighter(Language), properties_(LetterValues.data(), &LetterDigitHash, tkUndefProperty) {
+    : TLanguageScanner(Language), properties_(LetterValues.data(), &LetterDigitHash, tkUndefProperty) {
     properties_.AddList(kPropertyList, Language.wordChars, tkProperty);
 }
 
@@ -139,8 +139,7 @@ uint32_t TCssHighlighter::GetState() const {
     return state_ == rsComment ? static_cast<uint32_t>(commentReturn_) << 8 : state_;
 }
 
-void TCssHighlighter::NextToken() {
-    BeginToken();
+void TCssHighlighter::ScanToken() {
     switch (state_) {
     case rsComment: commentProc(); break;
     case rsSelector: selectorProc(); break;
@@ -264,5 +263,7 @@ void TCssHighlighter::wordProc() {
     Forward();
     ForwardUntil(kPropertyEnd);
 }
+
+template class TLanguageScanner<TCssHighlighter>;
 
 }  // namespace pelm

@@ -216,7 +216,7 @@ constinit const TLanguageSpec THTMLHighlighter::Language = {
     kMainWindow,
 };
 
-THTMLHighlighter::THTMLHighlighter() : TLanguageHighlighter(Language) {}
+THTMLHighlighter::THTMLHighlighter() : TLanguageScanner(Language) {}
 
 void THTMLHighlighter::ResetState() {
     state_ = rsText;
@@ -234,8 +234,7 @@ void THTMLHighlighter::StartLine(std::string_view text, int lineIndex) {
     NextToken();
 }
 
-void THTMLHighlighter::NextToken() {
-    BeginToken();
+void THTMLHighlighter::ScanToken() {
     switch (state_) {
     case rsComment: commentProc(); break;
     case rsText: textProc(); break;
@@ -409,5 +408,7 @@ void THTMLHighlighter::commentProc() {
         }
     }
 }
+
+template class TLanguageScanner<THTMLHighlighter>;
 
 }  // namespace pelm

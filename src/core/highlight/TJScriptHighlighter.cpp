@@ -162,7 +162,7 @@ constinit const TLanguageSpec TJScriptHighlighter::Language = {
     kMainWindow,
 };
 
-TJScriptHighlighter::TJScriptHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TJScriptHighlighter::TJScriptHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TJScriptHighlighter::WordHash(std::string_view word) { return script::LetterUnderscoreHash(word); }
 
@@ -170,8 +170,7 @@ int TJScriptHighlighter::WordKind(std::string_view word) { return keywords().Loo
 
 int TJScriptHighlighter::KeywordCount() { return keywords().KeywordCount(); }
 
-void TJScriptHighlighter::NextToken() {
-    BeginToken();
+void TJScriptHighlighter::ScanToken() {
     if (state_ == rsComment)
         commentProc();
     else
@@ -188,7 +187,7 @@ void TJScriptHighlighter::tableProc() {
     case prLineBreak: ScanLineBreak(tkSpace); break;
     case prString: stringProc(); break;
     case prUnknown:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         break;
     case prModMul:  // % %= * *=
@@ -310,5 +309,7 @@ void TJScriptHighlighter::identProc() {
     run_ = script::SkipWord(line_, run_, script::LetterUnderscoreValues.data(), hash);
     kind_ = keywords_->Lookup(TokenSpan(), hash);
 }
+
+template class TLanguageScanner<TJScriptHighlighter>;
 
 }  // namespace pelm

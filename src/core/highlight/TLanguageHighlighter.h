@@ -26,7 +26,9 @@ public:
     virtual void ApplyMainWindowColours();
 
     THighlighterAttributes* RoleAttribute(int role) const override;
-    TCharSet WordCharSet() const override { return spec_.wordChars; }
+    // The language's word characters; in UTF-8 every byte of 128 or more
+    // continues a word too, so that any letter does.
+    TCharSet WordCharSet() const override;
     std::string LanguageName() const override { return spec_.languageName; }
     bool IsFilterStored() const override { return DefaultFilter() != spec_.builtInFilter; }
 
@@ -43,6 +45,33 @@ private:
     std::vector<THighlighterAttributes*> byRow_;      // by attribute row
     std::vector<THighlighterAttributes*> kindAttri_;  // by kind
     THighlighterAttributes* roles_[6] = {};
+};
+
+// The scanning loop of a language. Language scans exactly one token from the
+// current position in its ScanToken (the state first, then the routine of the
+// current character); NextToken and ScanToLineEnd call it directly, so that a
+// rest of a line is one loop without an indirect call per token. Language
+// befriends this class, declares the instantiation extern in its header and
+// makes it in its source file, where ScanToken can be inlined into the loop.
+template <class Language>
+class TLanguageScanner : public TLanguageHighlighter {
+public:
+    void NextToken() final {
+        BeginToken();
+        self().ScanToken();
+    }
+    void ScanToLineEnd() final {
+        while (kind_ != Language::tkNull) {
+            BeginToken();
+            self().ScanToken();
+        }
+    }
+
+protected:
+    using TLanguageHighlighter::TLanguageHighlighter;
+
+private:
+    Language& self() { return static_cast<Language&>(*this); }
 };
 
 }  // namespace pelm

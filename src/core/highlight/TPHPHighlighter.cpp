@@ -131,7 +131,7 @@ constinit const TLanguageSpec TPHPHighlighter::Language = {
     kMainWindow,
 };
 
-TPHPHighlighter::TPHPHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TPHPHighlighter::TPHPHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TPHPHighlighter::WordHash(std::string_view word) { return script::LetterUnderscoreHash(word); }
 
@@ -160,8 +160,7 @@ std::string_view TPHPHighlighter::HeredocIdentifier() const {
     return heredoc_ ? std::string_view(identifiers_[heredoc_ - 1]) : std::string_view();
 }
 
-void TPHPHighlighter::NextToken() {
-    BeginToken();
+void TPHPHighlighter::ScanToken() {
     switch (state_) {
     case rsSingleQuoted:
     case rsDoubleQuoted: stringProc(true); break;
@@ -242,7 +241,7 @@ void TPHPHighlighter::tableProc() {
         return;
     }
     case prUnknown:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         return;
     default: break;
@@ -392,7 +391,7 @@ void TPHPHighlighter::heredocProc() {
     }
     kind_ = tkString;
     if (heredoc_ == 0) {
-        Forward();
+        ForwardChar();
         state_ = rsCode;
         return;
     }
@@ -405,7 +404,7 @@ void TPHPHighlighter::heredocProc() {
         closeAt_ = kCloseUnknown;
         return;
     }
-    Forward();
+    ForwardChar();  // one character of the text
 }
 
 // The first position at or after from where the line holds identifier
@@ -423,5 +422,7 @@ int TPHPHighlighter::findHeredocClose(std::string_view identifier, int from) con
         if (i == 0) return j - k;
     }
 }
+
+template class TLanguageScanner<TPHPHighlighter>;
 
 }  // namespace pelm

@@ -20,7 +20,7 @@ namespace pelm {
 
 class TKeywordSlots;
 
-class TPHPHighlighter : public TLanguageHighlighter {
+class TPHPHighlighter : public TLanguageScanner<TPHPHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -73,7 +73,6 @@ public:
         closeAt_ = kCloseUnknown;
         TLanguageHighlighter::StartLine(text, lineIndex);
     }
-    void NextToken() override;
 
     // The identifier of the open heredoc; empty when none is open.
     std::string_view HeredocIdentifier() const;
@@ -84,6 +83,9 @@ public:
     static int KeywordCount();
 
 private:
+    friend class TLanguageScanner<TPHPHighlighter>;
+    // Scans one token from the current position.
+    void ScanToken();
     void tableProc();
     void stringProc(bool continuing);
     void commentProc(bool continuing);
@@ -110,5 +112,7 @@ private:
     std::vector<std::string> identifiers_;
     std::unordered_map<std::string, uint32_t, ViewHash, std::equal_to<>> identifierNumbers_;
 };
+
+extern template class TLanguageScanner<TPHPHighlighter>;
 
 }  // namespace pelm

@@ -174,7 +174,7 @@ constinit const TLanguageSpec TPerlHighlighter::Language = {
     kMainWindow,
 };
 
-TPerlHighlighter::TPerlHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TPerlHighlighter::TPerlHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TPerlHighlighter::WordHash(std::string_view word) {
     uint32_t h = 0;
@@ -186,8 +186,7 @@ int TPerlHighlighter::WordKind(std::string_view word) { return keywords().Lookup
 
 int TPerlHighlighter::KeywordCount() { return keywords().KeywordCount(); }
 
-void TPerlHighlighter::NextToken() {
-    BeginToken();
+void TPerlHighlighter::ScanToken() {
     tableProc();
 }
 
@@ -219,7 +218,7 @@ void TPerlHighlighter::tableProc() {
     case prWord: wordProc(); return;
     case prDotOrNumber: dotOrNumberProc(); return;
     case prIllegal:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         return;
     default: break;
@@ -346,5 +345,7 @@ void TPerlHighlighter::lookupWord() {
     run_ = static_cast<int>(p - line_);
     kind_ = keywords_->Lookup(TokenSpan(), hash);
 }
+
+template class TLanguageScanner<TPerlHighlighter>;
 
 }  // namespace pelm

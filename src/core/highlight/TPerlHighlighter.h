@@ -12,7 +12,7 @@ namespace pelm {
 
 class TKeywordSlots;
 
-class TPerlHighlighter : public TLanguageHighlighter {
+class TPerlHighlighter : public TLanguageScanner<TPerlHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -54,7 +54,6 @@ public:
     THighlighterAttributes* VariableAttri() const { return Attribute(atVariable); }
 
     // No state between lines: GetState is always 0.
-    void NextToken() override;
 
     static int WordKind(std::string_view word);
     // The sum of the word's character codes.
@@ -62,6 +61,9 @@ public:
     static int KeywordCount();
 
 private:
+    friend class TLanguageScanner<TPerlHighlighter>;
+    // Scans one token from the current position.
+    void ScanToken();
     void tableProc();
     void doubleQuoteProc();
     void singleQuoteProc();
@@ -72,5 +74,7 @@ private:
 
     const TKeywordSlots* keywords_;
 };
+
+extern template class TLanguageScanner<TPerlHighlighter>;
 
 }  // namespace pelm

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/highlight/ScanEncoding.h"
 #include "core/highlight/TCharClass.h"
 
 namespace pelm {
@@ -37,6 +38,9 @@ public:
 
     void Forward() { ++run_; }
     void Forward(int n) { run_ += n; }
+    // Moves over the current character (not the NUL): one byte, or in UTF-8
+    // the whole character.
+    void ForwardChar() { run_ += utf8_ ? Utf8CharLength(line_ + run_) : 1; }
     // Moves over the characters of the class (which must not hold NUL).
     void ForwardWhile(const TCharClass& cls) {
         while (cls(static_cast<unsigned char>(line_[run_]))) ++run_;
@@ -80,6 +84,8 @@ protected:
     int run_ = 0;
     int tokenPos_ = 0;
     int kind_ = 0;
+    // Whether the line is UTF-8 text (else one byte per character).
+    bool utf8_ = false;
 
 private:
     std::string lineBuf_;

@@ -10,7 +10,7 @@
 
 namespace pelm {
 
-class TXMLHighlighter : public TLanguageHighlighter {
+class TXMLHighlighter : public TLanguageScanner<TXMLHighlighter> {
 public:
     enum TTokenKind : int {
         tkAposAttrValue = 0,     // value in single quotes
@@ -93,9 +93,11 @@ public:
     void ResetState() override { state_ = rsText; }
     void SetState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
     uint32_t GetState() const override { return state_; }
-    void NextToken() override;
 
 private:
+    friend class TLanguageScanner<TXMLHighlighter>;
+    // Scans one token from the current position.
+    void ScanToken();
     void tableProc();
     void openProc();
     void commentProc();
@@ -111,5 +113,7 @@ private:
     uint8_t state_ = rsText;
     bool wantBracesParsed_ = true;
 };
+
+extern template class TLanguageScanner<TXMLHighlighter>;
 
 }  // namespace pelm
