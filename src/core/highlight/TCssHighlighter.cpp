@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {
@@ -258,7 +260,7 @@ void TCssHighlighter::wordProc() {
     }
     ForwardWhile(kLookupLetters);
     ForwardWhile(cc::Digit);
-    kind_ = properties_.Lookup(TokenView());
+    kind_ = lookUpWords_ ? properties_.Lookup(TokenView()) : tkUndefProperty;
     if (kPropertyEnd(Ch())) return;
     Forward();
     ForwardUntil(kPropertyEnd);

@@ -69,8 +69,8 @@ public:
 private:
     friend class TLanguageScanner<TCssHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void selectorProc();
     void slashProc();
     void commentProc();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {
@@ -318,7 +320,7 @@ void THTMLHighlighter::wordProc() {
         ForwardWhile(kTagNameChars);
         ForwardWhile(cc::Digit);
         state_ = rsTag;
-        kind_ = TagKind(TokenView());
+        kind_ = lookUpWords_ ? TagKind(TokenView()) : tkUndefKey;
         return;
     }
     Forward();  // the first character always belongs to the word

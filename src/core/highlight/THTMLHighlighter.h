@@ -79,8 +79,8 @@ public:
 private:
     friend class TLanguageScanner<THTMLHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void quoteProc();
     void quotedValueProc();
     void ampersandProc();

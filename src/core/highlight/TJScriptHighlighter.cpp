@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/highlight/KeywordSlots.h"
+#include "core/highlight/LanguageScanner.h"
 #include "core/highlight/ScriptScanning.h"
 
 namespace pelm {
@@ -305,6 +306,11 @@ void TJScriptHighlighter::numberProc() {
 }
 
 void TJScriptHighlighter::identProc() {
+    if (!lookUpWords_) {
+        run_ = script::SkipWhile(line_, run_ + 1, script::WordChar);
+        kind_ = tkIdentifier;
+        return;
+    }
     uint32_t hash = 0;
     run_ = script::SkipWord(line_, run_, script::LetterUnderscoreValues.data(), hash);
     kind_ = keywords_->Lookup(TokenSpan(), hash);

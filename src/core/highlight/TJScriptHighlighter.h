@@ -65,13 +65,13 @@ public:
 private:
     friend class TLanguageScanner<TJScriptHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void slashProc();
     void commentProc();
     void stringProc();
     void numberProc();
-    void identProc();
+    [[gnu::always_inline]] inline void identProc();
 
     const TKeywordSlots* keywords_;
     uint8_t state_ = rsNormal;

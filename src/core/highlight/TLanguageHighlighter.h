@@ -49,23 +49,16 @@ private:
 
 // The scanning loop of a language. Language scans exactly one token from the
 // current position in its ScanToken (the state first, then the routine of the
-// current character); NextToken and ScanToLineEnd call it directly, so that a
-// rest of a line is one loop without an indirect call per token. Language
-// befriends this class, declares the instantiation extern in its header and
-// makes it in its source file, where ScanToken can be inlined into the loop.
+// current character); NextToken and ScanToLineEnd call it directly, so that
+// the rest of a line is scanned in one loop without an indirect call per
+// token. Language befriends this class and declares the instantiation extern
+// in its header; its source file includes LanguageScanner.h and makes the
+// instantiation there, where ScanToken is inlined into the loop.
 template <class Language>
 class TLanguageScanner : public TLanguageHighlighter {
 public:
-    void NextToken() final {
-        BeginToken();
-        self().ScanToken();
-    }
-    void ScanToLineEnd() final {
-        while (kind_ != Language::tkNull) {
-            BeginToken();
-            self().ScanToken();
-        }
-    }
+    void NextToken() final;
+    void ScanToLineEnd() final;
 
 protected:
     using TLanguageHighlighter::TLanguageHighlighter;

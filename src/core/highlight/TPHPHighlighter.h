@@ -85,8 +85,8 @@ public:
 private:
     friend class TLanguageScanner<TPHPHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void stringProc(bool continuing);
     void commentProc(bool continuing);
     void variableProc();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/highlight/KeywordSlots.h"
+#include "core/highlight/LanguageScanner.h"
 #include "core/highlight/ScriptScanning.h"
 
 namespace pelm {
@@ -338,6 +339,11 @@ void TPerlHighlighter::wordProc() {
 }
 
 void TPerlHighlighter::lookupWord() {
+    if (!lookUpWords_) {
+        run_ = script::SkipWhile(line_, run_ + 1, kWordRun);
+        kind_ = tkIdentifier;
+        return;
+    }
     // The run and its hash (the sum of its character codes) in one pass.
     const char* p = line_ + run_;
     uint32_t hash = static_cast<unsigned char>(*p++);

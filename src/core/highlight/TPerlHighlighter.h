@@ -63,14 +63,14 @@ public:
 private:
     friend class TLanguageScanner<TPerlHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void doubleQuoteProc();
     void singleQuoteProc();
     void dotOrNumberProc();
     void numberProc();
-    void wordProc();
-    void lookupWord();
+    [[gnu::always_inline]] inline void wordProc();
+    [[gnu::always_inline]] inline void lookupWord();
 
     const TKeywordSlots* keywords_;
 };

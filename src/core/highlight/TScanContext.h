@@ -86,6 +86,10 @@ protected:
     int kind_ = 0;
     // Whether the line is UTF-8 text (else one byte per character).
     bool utf8_ = false;
+    // Whether words get their kinds from the keyword lookups. A scan to the
+    // line's end wants only the end state, which no word's kind decides, so
+    // it leaves the lookups out.
+    bool lookUpWords_ = true;
 
 private:
     std::string lineBuf_;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {

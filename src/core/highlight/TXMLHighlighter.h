@@ -97,8 +97,8 @@ public:
 private:
     friend class TLanguageScanner<TXMLHighlighter>;
     // Scans one token from the current position.
-    void ScanToken();
-    void tableProc();
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void openProc();
     void commentProc();
     void processingInstructionProc();

@@ -1,0 +1,25 @@
+#pragma once
+// The loop of TLanguageScanner, for the source file of a language only: it
+// includes this header before its explicit instantiation, so that the
+// language's ScanToken is inlined here and nowhere else is a copy made.
+#include "core/highlight/TLanguageHighlighter.h"
+
+namespace pelm {
+
+template <class Language>
+void TLanguageScanner<Language>::NextToken() {
+    BeginToken();
+    self().ScanToken();
+}
+
+template <class Language>
+void TLanguageScanner<Language>::ScanToLineEnd() {
+    lookUpWords_ = false;
+    while (kind_ != Language::tkNull) {
+        BeginToken();
+        self().ScanToken();
+    }
+    lookUpWords_ = true;
+}
+
+}  // namespace pelm
