@@ -7,6 +7,14 @@
 namespace pelm {
 
 template <class Language>
+void TLanguageScanner<Language>::StartLine(std::string_view text, int lineIndex) {
+    KeepLine(text, lineIndex);
+    if constexpr (requires(Language& l) { l.LineStarted(); }) self().LineStarted();
+    BeginToken();
+    self().ScanToken();
+}
+
+template <class Language>
 void TLanguageScanner<Language>::NextToken() {
     BeginToken();
     self().ScanToken();

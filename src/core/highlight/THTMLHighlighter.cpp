@@ -230,12 +230,6 @@ void THTMLHighlighter::SetState(uint32_t state) {
     pendingEntity_ = 0;
 }
 
-void THTMLHighlighter::StartLine(std::string_view text, int lineIndex) {
-    KeepLine(text, lineIndex);
-    pendingEntity_ = 0;
-    NextToken();
-}
-
 void THTMLHighlighter::ScanToken() {
     switch (state_) {
     case rsComment: commentProc(); break;

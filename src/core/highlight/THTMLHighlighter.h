@@ -65,7 +65,6 @@ public:
     void ResetState() override;
     void SetState(uint32_t state) override;
     uint32_t GetState() const override { return state_; }
-    void StartLine(std::string_view text, int lineIndex) override;
 
     // Kind of a tag name as the tag lookup gives it (for tests and tools).
     static int TagKind(std::string_view name);
@@ -78,6 +77,7 @@ public:
 
 private:
     friend class TLanguageScanner<THTMLHighlighter>;
+    void LineStarted() { pendingEntity_ = 0; }
     // Scans one token from the current position.
     [[gnu::always_inline]] inline void ScanToken();
     [[gnu::always_inline]] inline void tableProc();

@@ -1,9 +1,9 @@
 #pragma once
 // The base of the language highlighters built on the kit: it makes the
 // attributes from the language's tables, answers the kind's attribute, the
-// roles, the word characters, the language name and the filter from them, and
-// starts each line. A language adds its states and its scanning routines
-// (NextToken over the scanning context).
+// roles, the word characters, the language name and the filter from them. A
+// language adds its states and its scanning routines over the scanning
+// context, and gets its scanning loop from TLanguageScanner below.
 #include <memory>
 #include <vector>
 
@@ -32,10 +32,6 @@ public:
     std::string LanguageName() const override { return spec_.languageName; }
     bool IsFilterStored() const override { return DefaultFilter() != spec_.builtInFilter; }
 
-    void StartLine(std::string_view text, int lineIndex) override {
-        KeepLine(text, lineIndex);
-        NextToken();
-    }
     bool AtLineEnd() const override { return kind_ == spec_.endOfLineKind; }
     int TokenKind() const override { return kind_; }
     THighlighterAttributes* TokenAttribute() const override { return kindAttri_[static_cast<size_t>(kind_)]; }
@@ -49,7 +45,8 @@ private:
 
 // The scanning loop of a language. Language scans exactly one token from the
 // current position in its ScanToken (the state first, then the routine of the
-// current character); NextToken and ScanToLineEnd call it directly, so that
+// current character), and may forget what it kept of the line before in a
+// LineStarted; StartLine, NextToken and ScanToLineEnd call them directly, so that
 // the rest of a line is scanned in one loop without an indirect call per
 // token. Language befriends this class and declares the instantiation extern
 // in its header; its source file includes LanguageScanner.h and makes the
@@ -57,6 +54,7 @@ private:
 template <class Language>
 class TLanguageScanner : public TLanguageHighlighter {
 public:
+    void StartLine(std::string_view text, int lineIndex) final;
     void NextToken() final;
     void ScanToLineEnd() final;
 

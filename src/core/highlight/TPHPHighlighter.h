@@ -69,10 +69,6 @@ public:
     void ResetState() override;
     void SetState(uint32_t state) override;
     uint32_t GetState() const override;
-    void StartLine(std::string_view text, int lineIndex) override {
-        closeAt_ = kCloseUnknown;
-        TLanguageHighlighter::StartLine(text, lineIndex);
-    }
 
     // The identifier of the open heredoc; empty when none is open.
     std::string_view HeredocIdentifier() const;
@@ -84,6 +80,7 @@ public:
 
 private:
     friend class TLanguageScanner<TPHPHighlighter>;
+    void LineStarted() { closeAt_ = kCloseUnknown; }
     // Scans one token from the current position.
     [[gnu::always_inline]] inline void ScanToken();
     [[gnu::always_inline]] inline void tableProc();
