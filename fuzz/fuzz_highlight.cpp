@@ -5,13 +5,14 @@
 // line, each line starting from the end state of the line above. Every line
 // must be covered by contiguous tokens up to its first NUL and end with a
 // stable end token; a second scan from the same state must give the same
-// tokens and end state; and a line started from a real state must end in a
-// state that survives a line end. In UTF-8 no token may end inside a
-// character, and each line must scan like its Windows-1251 shadow (every
-// character outside ASCII, an invalid byte too, made one Cyrillic letter):
-// the same tokens character for character and the same end state. Finally the
-// lines go into a line buffer: after one line is changed, the incremental
-// rescan must leave the same states as a full rescan.
+// tokens and end state, and so must a scan to the line's end at once; and a
+// line started from a real state must end in a state that survives a line
+// end. In UTF-8 no token may end inside a character, and each line must scan
+// like its Windows-1251 shadow (every character outside ASCII, an invalid byte
+// too, made one Cyrillic letter): the same tokens character for character and
+// the same end state. Finally the lines go into a line buffer: after one line
+// is changed, the incremental rescan must leave the same states as a full
+// rescan.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,7 +78,14 @@ uint32_t scanLine(TLanguageHighlighter& hl, uint32_t state, std::string_view lin
     if (expected != nul) fail("line ended before its NUL", expected);
     hl.NextToken();
     if (!hl.AtLineEnd() || hl.TokenStart() != nul) fail("end token not stable", hl.TokenStart());
-    return hl.GetState();
+    const uint32_t end = hl.GetState();
+    // A scan to the line's end at once reaches the same end.
+    hl.SetState(state);
+    hl.StartLine(line, 0);
+    hl.ScanToLineEnd();
+    if (!hl.AtLineEnd() || hl.TokenStart() != nul || hl.ScanPosition() != nul || hl.GetState() != end)
+        fail("a scan to the line's end ends elsewhere", hl.ScanPosition());
+    return end;
 }
 
 // A state a scan can leave at the end of a line: its low byte is one of the

@@ -8,6 +8,7 @@
 // PELM_REGENERATE_GOLDEN=1 it rewrites the reference instead.
 //
 // Each input is also scanned
+//   - to each line's end at once (ScanToLineEnd): the same end state;
 //   - line by line, from the stored end state of the line above, in reverse
 //     line order, so no state may travel between lines except the range;
 //   - with CR LF appended to every line: the same tokens, then tokens covering
@@ -286,6 +287,20 @@ TEST_P(Golden, MatchesReferenceAndScansConsistently) {
     }
     std::string styled;
     for (const LineScan& s : ref) styled += styledLine(lang, s) + "\n";
+
+    // A scan to the line's end from the same state reaches the same end.
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (i == 0)
+            hl->ResetState();
+        else
+            hl->SetState(ref[static_cast<size_t>(i - 1)].endState);
+        hl->StartLine(lines.Line(i), i);
+        hl->ScanToLineEnd();
+        const int nul = static_cast<int>(std::min(lines.Line(i).find('\0'), lines.Line(i).size()));
+        if (!hl->AtLineEnd() || hl->TokenStart() != nul || hl->ScanPosition() != nul ||
+            hl->GetState() != ref[static_cast<size_t>(i)].endState)
+            errors.push_back("scan to the line's end, line " + std::to_string(i + 1) + ": another end");
+    }
 
     // The full rescan stores exactly these states.
     FullRescan(lines, *hl);

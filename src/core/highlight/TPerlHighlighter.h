@@ -53,7 +53,9 @@ public:
     THighlighterAttributes* SymbolAttri() const { return Attribute(atSymbol); }
     THighlighterAttributes* VariableAttri() const { return Attribute(atVariable); }
 
-    // No state between lines: GetState is always 0.
+    // No state between lines: GetState is always 0, and a scan to the line's
+    // end has nothing to find out (the loop moves straight to the end).
+    static constexpr bool KeepsNoState = true;
 
     static int WordKind(std::string_view word);
     // The sum of the word's character codes.
