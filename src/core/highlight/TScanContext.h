@@ -92,10 +92,11 @@ protected:
     bool lookUpWords_ = true;
 
 private:
-    std::string lineBuf_;
-    // With PELM_EXACT_LINE_BUFFERS (the fuzzing build) each line gets a block
-    // of exactly its size plus the NUL, so that a read outside it is caught.
-    std::unique_ptr<char[]> exactLine_;
+    // The kept line; its block grows and is kept between lines. With
+    // PELM_EXACT_LINE_BUFFERS (the fuzzing build) each line gets a block of
+    // exactly its size plus the NUL, so that a read outside it is caught.
+    std::unique_ptr<char[]> lineBuf_;
+    size_t lineCapacity_ = 0;
     size_t lineLength_ = 0;
 };
 
