@@ -43,14 +43,15 @@ private:
     THighlighterAttributes* roles_[6] = {};
 };
 
-// The scanning loop of a language. Language scans exactly one token from the
-// current position in its ScanToken (the state first, then the routine of the
-// current character), and may forget what it kept of the line before in a
-// LineStarted; StartLine, NextToken and ScanToLineEnd call them directly, so that
-// the rest of a line is scanned in one loop without an indirect call per
-// token. Language befriends this class and declares the instantiation extern
-// in its header; its source file includes LanguageScanner.h and makes the
-// instantiation there, where ScanToken is inlined into the loop.
+// The scanning loop of a language, in place of a virtual call per token.
+// Language scans exactly one token from the current position in its
+// ScanToken (its state first, then the routine of the current character); it
+// may forget what it kept of the line before in a LineStarted, and declares
+// KeepsNoState when no line leaves a state behind. A scan to the line's end
+// wants the end state only, so it leaves out the keyword lookups. Language
+// befriends this class and declares the instantiation extern in its header;
+// its source file includes LanguageScanner.h and makes the instantiation
+// there, so that ScanToken is inlined into the loop.
 template <class Language>
 class TLanguageScanner : public TLanguageHighlighter {
 public:
