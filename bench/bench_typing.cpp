@@ -1,4 +1,4 @@
-// What the live preview costs while the user types: one key press sent to the
+// What the live preview and spell checking cost while the user types: one key press sent to the
 // editor of the real main window (key table, edit, undo record, highlighter,
 // status bar, the session's change listeners), with the live preview off and
 // on, interleaved (off, on, off, on ...). With it on, the key only restarts the
@@ -18,6 +18,8 @@
 #include <QTest>
 #include <memory>
 
+#include "gui/app/GuiText.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/preview/TLivePreview.h"
@@ -98,6 +100,82 @@ void BM_LiveRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMillisecond);
 
+// Spell checking off and on, interleaved, over a page of Russian prose with a
+// misspelt word on every line: one Cyrillic key press, then the events it
+// leaves behind (the repaint, which reads the underlines of the lines in view).
+// Checking itself waits for a pause in the typing, so it never runs here;
+// BM_TypeKeyThenCheck adds the check of the edited line each key would cost
+// if the user paused after every one.
+struct ProseWindow {
+    QTemporaryDir dir;
+    std::unique_ptr<TfrMain> main;
+
+    ProseWindow() {
+        const QString root = dir.path() + QLatin1Char('/');
+        Write(root + "Library/Tags/tags.pel", ">Text\r\nA\r\nB\r\n");
+        Write(root + "Library/Templates/HTML.pel", "<html>\r\n%cur\r\n</html>\r\n");
+        QString page = QStringLiteral("<html><head><title>Проза</title></head><body>\r\n");
+        for (int i = 0; i < 2000; ++i)
+            page += QStringLiteral("<p>Строка %1: весной в старом парке распускаются первые листья, превед.</p>\r\n").arg(i);
+        page += QStringLiteral("</body></html>\r\n");
+        Write(root + "site/page.html", QByteArray::fromStdString(ToCp1251(page)));
+        qputenv("XDG_CONFIG_HOME", (root + "config").toUtf8());
+        main = std::make_unique<TfrMain>(nullptr, root, QStringList{root + "site/page.html"});
+        main->resize(1000, 700);
+        main->show();
+        QApplication::processEvents();
+        main->Spelling()->CheckVisibleNow();
+    }
+
+    void SetSpelling(bool on) {
+        TSpellController& s = *main->Spelling();
+        if (s.Enabled() != on) s.pnkServiceSpell->trigger();
+        if (on) s.CheckVisibleNow();
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<ProseWindow> proseWindow;
+
+void TypeCyrillic(QWidget* editor, int& column) {
+    const bool newline = ++column == 60;
+    if (newline) column = 0;
+    const int key = newline ? Qt::Key_Return : 0;
+    const QString text = newline ? QStringLiteral("\r") : QStringLiteral("а");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &release);
+}
+
+void BM_TypeKeySpelling(benchmark::State& state) {
+    if (!proseWindow) proseWindow = std::make_unique<ProseWindow>();
+    ProseWindow& w = *proseWindow;
+    w.SetSpelling(state.range(0) == 1);
+    QWidget* editor = w.main->snEditor;
+    int column = 0;
+    for (auto _ : state) {
+        TypeCyrillic(editor, column);
+        QApplication::processEvents();
+    }
+    state.SetLabel(state.range(0) == 1 ? "spelling on" : "spelling off");
+}
+BENCHMARK(BM_TypeKeySpelling)->ArgName("spell")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeKeyThenCheck(benchmark::State& state) {
+    if (!proseWindow) proseWindow = std::make_unique<ProseWindow>();
+    ProseWindow& w = *proseWindow;
+    w.SetSpelling(true);
+    QWidget* editor = w.main->snEditor;
+    int column = 0;
+    for (auto _ : state) {
+        TypeCyrillic(editor, column);
+        QApplication::processEvents();
+        w.main->Spelling()->CheckVisibleNow();
+    }
+}
+BENCHMARK(BM_TypeKeyThenCheck)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +187,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (theWindow) theWindow->main->ModFlag(false);
     theWindow.reset();
+    if (proseWindow) proseWindow->main->ModFlag(false);
+    proseWindow.reset();
     return 0;
 }

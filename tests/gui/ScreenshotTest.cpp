@@ -6,6 +6,8 @@
 #include <QTabWidget>
 
 #include "MainWindowFixture.h"
+#include "gui/app/THtmlCheckController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/dialogs/TfrAbout.h"
 #include "gui/dialogs/TfrSetup.h"
 
@@ -54,6 +56,30 @@ TEST_F(ScreenshotTest, MainWindowOnAPage) {
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QStringLiteral("%1/main-x%2.png").arg(folder).arg(scale)));
+}
+
+// A page with misspelt words in its text, comment and script, and the HTML
+// problem list below it, for judging the wavy underline and the dock.
+TEST_F(ScreenshotTest, SpellingAndProblems) {
+    const QString folder = qEnvironmentVariable("PELM_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PELM_SCREENSHOTS not set";
+    QDir().mkpath(folder);
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    const QString page = WriteFile(
+        "page.html", QByteArray::fromStdString(ToCp1251(QStringLiteral(
+                         "<!DOCTYPE html>\r\n<html><head><title>Проба</title></head><body>\r\n"
+                         "<p>Превед мир, это праверка арфографии.</p>\r\n<!-- коментарий с ошибкой -->\r\n"
+                         "<script>var wrng = \"ошибко в скрипте\";</script>\r\n"
+                         "<p class=\"intro\">Hello wrold, English tekst.</p>\r\n  <div>незакрытый\r\n</body></html>\r\n"))));
+    auto w = Start({page});
+    w->resize(800, 560);
+    w->show();
+    QApplication::processEvents();
+    w->Spelling()->CheckVisibleNow();
+    w->HtmlCheck()->pnkServiceCheckHtmlClick();
+    (void)QTest::qWaitFor([&] { return !w->HtmlCheck()->Running(); }, 20000);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QStringLiteral("%1/spelling-x%2.png").arg(folder).arg(scale)));
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST_F(SetupDialogTest, FirstOkWithoutSettingsFileWritesEveryKeyInOrder) {
         "[Browsers] 2_exe=iexplore.exe", "[Browsers] 2_name=Undefined", "[Templates] HTML=HTML.pel",
         "[Templates] CSS=",            "[Templates] XML=",           "[Templates] JS=",
         "[Templates] PHP=",            "[Templates] Perl=",
+        // The checking settings, after all of the above.
+        "[Check] Spelling=1",          "[Check] SpellRussian=1",     "[Check] SpellEnglish=1",
+        "[Check] TidyDoctype=auto",    "[Check] TidyAccessibility=0", "[Check] TidyWarnings=1",
     };
     EXPECT_EQ(IniLines(ReadFile(IniPath())), expected);
     TIniFile ini(FileNameBytes(IniPath()));

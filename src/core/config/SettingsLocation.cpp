@@ -19,7 +19,9 @@ std::string SettingsFileName(const std::string& programDir) {
     return UserSettingsFileName();
 }
 
-std::string UserSettingsFileName() {
+std::string UserSettingsFileName() { return UserConfigFileName("pelm.ini"); }
+
+std::string UserConfigFileName(const std::string& name) {
     std::string base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/') {
@@ -31,7 +33,7 @@ std::string UserSettingsFileName() {
     ::mkdir(base.c_str(), 0700);
     std::string dir = base + "/pelm";
     ::mkdir(dir.c_str(), 0700);
-    return dir + "/pelm.ini";
+    return dir + "/" + name;
 }
 
 }  // namespace pelm

@@ -12,4 +12,8 @@ std::string SettingsFileName(const std::string& programDir);
 // ~/.config/pelm/pelm.ini); its folder is created when missing.
 std::string UserSettingsFileName();
 
+// A file of the user's own in the same folder as UserSettingsFileName
+// ($XDG_CONFIG_HOME/pelm/name); the folder is created when missing.
+std::string UserConfigFileName(const std::string& name);
+
 }  // namespace pelm

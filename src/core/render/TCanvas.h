@@ -29,6 +29,18 @@ public:
     // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
     virtual void Line(int x1, int y1, int x2, int y2, TColor color) = 0;
 
+    // A wavy line WavyHeight pixels high whose top is at y, from x over width
+    // pixels: the underline of a misspelt word. Drawn from Line segments
+    // unless the canvas has a better way.
+    static constexpr int WavyHeight = 3;
+    virtual void WavyLine(int x, int y, int width, TColor color) {
+        // Up and down by two pixels every two pixels.
+        for (int i = 0; i + 2 <= width; i += 2) {
+            const bool up = (i / 2) % 2 == 0;
+            Line(x + i, y + (up ? 2 : 0), x + i + 2, y + (up ? 0 : 2), color);
+        }
+    }
+
     // Drawing between BeginClip and EndClip stays inside the rectangle.
     // Clips do not nest.
     virtual void BeginClip(int x, int y, int width, int height) = 0;

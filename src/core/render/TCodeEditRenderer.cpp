@@ -106,6 +106,13 @@ void TCodeEditRenderer::paintLine(TCanvas& canvas, const TCustomCodeEdit& editor
         u1 = u0 + (viewWidth - gs) / cellW + 2;
     }
     layoutLine(editor, line, u0, u1);
+    waveCells_.clear();
+    if (decorations_) {
+        waveBytes_.clear();
+        decorations_->WavyRanges(line, waveBytes_);
+        for (const auto& [b0, b1] : waveBytes_)
+            waveCells_.emplace_back(editor.ColumnToCell(line, b0 + 1) - 1, editor.ColumnToCell(line, b1 + 1) - 1);
+    }
 
     const int lastRowOfLine = editor.RowOfLine(line + 1) - 1;
     int rowStart = startOfFirst;
@@ -127,6 +134,7 @@ void TCodeEditRenderer::paintLine(TCanvas& canvas, const TCustomCodeEdit& editor
         // The two pixels between the gutter and the text, and anything past the cells.
         canvas.FillRect(gs, y, viewWidth - gs, rowH, layout_.RowBackground(style));
         PaintCells(canvas, layout_, style, c0, c1, x0, y, cellW, rowH);
+        paintWaves(canvas, c0, c1, x0, y, cellW, rowH);
         canvas.EndClip();
     }
 }
@@ -139,6 +147,15 @@ void TCodeEditRenderer::PaintCells(TCanvas& canvas, const TLineLayout& layout, c
         canvas.FillRect(x0 + b.First * cellWidth, y, (b.End - b.First) * cellWidth, rowHeight, b.Color);
     for (const auto& t : texts_)
         canvas.TextRun(x0 + t.First * cellWidth, y, cellWidth, t.Bytes, t.Style, t.Foreground, clNone);
+}
+
+void TCodeEditRenderer::paintWaves(TCanvas& canvas, int c0, int c1, int x0, int y, int cellWidth, int rowHeight) {
+    for (const auto& [w0, w1] : waveCells_) {
+        const int a = std::max(w0, c0), b = std::min(w1, c1);
+        if (a >= b) continue;
+        canvas.WavyLine(x0 + a * cellWidth, y + rowHeight - TCanvas::WavyHeight, (b - a) * cellWidth,
+                        decorations_->WavyColor());
+    }
 }
 
 void TCodeEditRenderer::PaintRightEdge(TCanvas& canvas, const TCustomCodeEdit& editor, const TRenderStyle& style,

@@ -60,6 +60,12 @@ void TRecordingCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {
     if (target_) target_->Line(x1, y1, x2, y2, color);
 }
 
+void TRecordingCanvas::WavyLine(int x, int y, int width, TColor color) {
+    calls_.push_back("wavy " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + " " +
+                     ColorText(color));
+    if (target_) target_->WavyLine(x, y, width, color);
+}
+
 void TRecordingCanvas::BeginClip(int x, int y, int width, int height) {
     calls_.push_back("clip " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                      std::to_string(height));

@@ -4,6 +4,7 @@
 //   fill X,Y WxH COLOUR
 //   text X,Y cW "BYTES" STYLE FG BG     (STYLE: letters of B I U S, or -)
 //   line X1,Y1 X2,Y2 COLOUR
+//   wavy X,Y W COLOUR
 //   clip X,Y WxH
 //   unclip
 // Colours read 0xBBGGRR, sysN for system colour N, or none. Bytes outside
@@ -34,6 +35,7 @@ public:
     void TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
+    void WavyLine(int x, int y, int width, TColor color) override;
     void BeginClip(int x, int y, int width, int height) override;
     void EndClip() override;
 

@@ -9,7 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/check/CheckText.h"
+
 namespace pelm {
+
+// The character model of the document's text in the buffer, as the checkers
+// read it: every file is decoded into Windows-1251 when it is loaded.
+inline TTextModel DocumentTextModel() { return TTextModel::Cp1251; }
 
 QString FromCp1251(std::string_view bytes);
 std::string ToCp1251(const QString& text);

@@ -31,7 +31,9 @@
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
+#include "gui/app/THtmlCheckController.h"
 #include "gui/app/TRecoveryController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/StatusIcons.h"
 #include "gui/app/TDiskChangeController.h"
@@ -87,6 +89,9 @@ TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList&
 }
 
 TfrMain::~TfrMain() {
+    // The checkers let go of the editor and the document before they go.
+    htmlCheck_.reset();
+    spell_.reset();
     // The highlighters go before the editor, which is destroyed with the window.
     snEditor->SetHighlighter(nullptr);
 }
@@ -212,6 +217,10 @@ void TfrMain::createControls() {
     livePreview_ = std::make_unique<TLivePreview>(*this, *prompts_);
     livePreview_->CreateMenus();
     recovery_ = std::make_unique<TRecoveryController>(*this, *prompts_);
+    spell_ = std::make_unique<TSpellController>(*this, *snEditor, *prompts_);
+    spell_->CreateMenus();
+    htmlCheck_ = std::make_unique<THtmlCheckController>(*this, *snEditor, *prompts_);
+    htmlCheck_->CreateMenus();
     // Every command's picture from the program's own icon set.
     ApplyCommandIcons(this);
 }

@@ -58,6 +58,8 @@ class TDiskChangeController;
 class TPreviewController;
 class TLivePreview;
 class TRecoveryController;
+class TSpellController;
+class THtmlCheckController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -161,6 +163,10 @@ public:
     TLivePreview* LivePreview() const { return livePreview_.get(); }
     // The recovery journal of the document (TRecoveryController.h).
     TRecoveryController* Recovery() const { return recovery_.get(); }
+    // Spell checking of the text in view (TSpellController.h).
+    TSpellController* Spelling() const { return spell_.get(); }
+    // The HTML problem list (THtmlCheckController.h).
+    THtmlCheckController* HtmlCheck() const { return htmlCheck_.get(); }
     // Offers the unsaved texts of programs that did not exit cleanly (start-up, once the window shows).
     void OfferRecovery();
 
@@ -232,6 +238,9 @@ private:
     std::unique_ptr<TDocumentSession> session_;
     std::unique_ptr<TSearchController> search_;
     std::unique_ptr<TPrintController> print_;
+    // After the session, so that they go first: they follow its lists.
+    std::unique_ptr<TSpellController> spell_;
+    std::unique_ptr<THtmlCheckController> htmlCheck_;
     // Last, so that it goes first: its destruction removes the recovery file.
     std::unique_ptr<TRecoveryController> recovery_;
 

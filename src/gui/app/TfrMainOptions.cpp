@@ -8,6 +8,9 @@
 #include "core/config/TIniFile.h"
 #include "core/platform/Cp1251.h"
 #include "gui/app/GuiText.h"
+#include "core/check/CheckOptions.h"
+#include "gui/app/THtmlCheckController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
@@ -48,6 +51,11 @@ void TfrMain::ApplyOptions() {
 
     // 14: the tag list in one case, headers included.
     tags_->ApplyCase(options_.UpperCaseTags);
+
+    // Spell checking and the HTML problem list.
+    const TCheckOptions check = ReadCheckOptions(*settingsFile_);
+    spell_->ApplyOptions(check);
+    htmlCheck_->ApplyOptions(check);
 }
 
 }  // namespace pelm

@@ -13,14 +13,18 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include "core/check/CheckOptions.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/check/CheckOptions.h"
 #include "core/config/TIniFile.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -313,6 +317,8 @@ QWidget* TfrSetup::createOtherPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(service);
     layout->addWidget(tags);
+    pageCheck = new TSetupCheckGroups(page);
+    layout->addWidget(pageCheck);
     layout->addStretch(1);
     return page;
 }
@@ -370,6 +376,8 @@ void TfrSetup::FormCreate() {
     edtChars->SetPairs(pairs);
     const int tagCase = ini.IniReadNumber("Editor", "Case", 1);
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
+    // Spell checking and tidy.
+    pageCheck->Load(ReadCheckOptions(ini));
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -432,6 +440,7 @@ bool TfrSetup::btnApplyClick() {
         for (int i = 0; i < 6; ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
+        WriteCheckOptions(ini, pageCheck->Options());
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

@@ -23,6 +23,7 @@ class Prompts;
 class TColorList;
 class TNumberField;
 class TPairGrid;
+class TSetupCheckGroups;
 class TfrMain;
 
 class TfrSetup : public QDialog {
@@ -84,6 +85,8 @@ public:
     std::array<QToolButton*, 6> btnTemplate{};
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
+    // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
+    TSetupCheckGroups* pageCheck = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;

@@ -650,7 +650,16 @@ void TCodeEdit::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void TCodeEdit::SetLineDecorations(const TLineDecorations* decorations) {
+    renderer_.SetDecorations(decorations);
+    viewport()->update();
+}
+
 void TCodeEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (OnContextMenu && OnContextMenu(event->pos(), event->globalPos())) {
+        event->accept();
+        return;
+    }
     if (contextMenu_) {
         contextMenu_->popup(event->globalPos());
         event->accept();

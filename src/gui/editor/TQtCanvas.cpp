@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QImage>
 #include <algorithm>
 
 #include "core/platform/Cp1251.h"
@@ -89,6 +90,24 @@ void TQtCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFo
 void TQtCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {
     p_.setPen(ToQColor(color));
     p_.drawLine(x1, y1, x2, y2);
+}
+
+const QPixmap& TQtFaces::WaveTile(const QColor& color) {
+    if (waveTile_.isNull() || waveColor_ != color.rgba()) {
+        // Up and down by two pixels every two pixels.
+        QImage image(4, TCanvas::WavyHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (const QPoint pt : {QPoint(0, 2), QPoint(1, 1), QPoint(2, 0), QPoint(3, 1)}) image.setPixelColor(pt, color);
+        waveTile_ = QPixmap::fromImage(image);
+        waveColor_ = color.rgba();
+    }
+    return waveTile_;
+}
+
+void TQtCanvas::WavyLine(int x, int y, int width, TColor color) {
+    // A blit of the tile rather than a path: a screen full of marked words
+    // costs next to nothing.
+    p_.drawTiledPixmap(QRect(x, y, width, WavyHeight), faces_.WaveTile(ToQColor(color)), QPoint((x % 4 + 4) % 4, 0));
 }
 
 void TQtCanvas::BeginClip(int x, int y, int width, int height) {

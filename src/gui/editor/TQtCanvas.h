@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointF>
 #include <QRawFont>
 #include <array>
@@ -34,10 +35,14 @@ public:
     const QFont& Font() const { return font_; }
     // The face of a style (only bold and italic count).
     const Face& Of(TFontStyles style);
+    // One tile of the wavy underline in a colour, repeated along a line.
+    const QPixmap& WaveTile(const QColor& color);
 
 private:
     QFont font_;
     std::array<std::unique_ptr<Face>, 4> faces_;  // by bold | italic
+    QPixmap waveTile_;
+    QRgb waveColor_ = 0;
 };
 
 class TQtCanvas : public TCanvas {
@@ -53,6 +58,7 @@ public:
     void TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
+    void WavyLine(int x, int y, int width, TColor color) override;
     void BeginClip(int x, int y, int width, int height) override;
     void EndClip() override;
 
