@@ -26,6 +26,7 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/editor/TCodeEditHighlighterAdapter.h"
 #include "core/highlight/LanguageRegistry.h"
+#include "core/text/Utf8.h"
 
 using pelm::TLanguageHighlighter;
 
@@ -44,9 +45,9 @@ struct Token {
 }
 
 // The start of every character of a UTF-8 line, and its end.
-std::vector<bool> charStarts(std::string_view line, const std::string& kept) {
+std::vector<bool> charStarts(std::string_view line) {
     std::vector<bool> starts(line.size() + 1, false);
-    for (size_t i = 0; i < line.size(); i += static_cast<size_t>(pelm::Utf8CharLength(kept.c_str() + i)))
+    for (size_t i = 0; i < line.size(); i += static_cast<size_t>(pelm::utf8::Decode(line, i).len))
         starts[i] = true;
     starts[line.size()] = true;
     return starts;
@@ -122,10 +123,10 @@ std::vector<Highlighters>& highlighters() {
 
 // The Windows-1251 shadow of a UTF-8 line: ASCII as it is, every other
 // character one Cyrillic letter.
-std::string shadowOf(std::string_view line, const std::string& kept, std::vector<int>& at) {
+std::string shadowOf(std::string_view line, std::vector<int>& at) {
     std::string out;
     at.clear();
-    for (size_t i = 0; i < line.size(); i += static_cast<size_t>(pelm::Utf8CharLength(kept.c_str() + i))) {
+    for (size_t i = 0; i < line.size(); i += static_cast<size_t>(pelm::utf8::Decode(line, i).len)) {
         at.push_back(static_cast<int>(i));
         out += static_cast<unsigned char>(line[i]) < 0x80 ? line[i] : '\xE0';
     }
@@ -136,10 +137,9 @@ std::string shadowOf(std::string_view line, const std::string& kept, std::vector
 // Scans a UTF-8 line and its shadow from the same state: no token may end
 // inside a character, and the tokens must map character for character.
 void checkUtf8(Highlighters& h, uint32_t state, std::string_view line) {
-    const std::string kept(line);  // NUL-terminated, for the character lengths
-    const std::vector<bool> starts = charStarts(line, kept);
+    const std::vector<bool> starts = charStarts(line);
     std::vector<int> at;
-    const std::string shadow = shadowOf(line, kept, at);
+    const std::string shadow = shadowOf(line, at);
     std::vector<Token> tokens, shadowTokens;
     const uint32_t end = scanLine(*h.utf8, state, line, tokens);
     const uint32_t shadowEnd = scanLine(*h.shadow, state, shadow, shadowTokens);

@@ -42,6 +42,7 @@
 #include "core/editor/TCodeEditHighlighterAdapter.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "core/platform/Cp1251.h"
+#include "core/text/Utf8.h"
 
 namespace fs = std::filesystem;
 using namespace pelm;
@@ -129,7 +130,7 @@ LineScan scanStarted(TCustomHighlighter& hl, std::string_view text, const std::s
 // last.
 std::vector<int> charStarts(const std::string& utf8) {
     std::vector<int> starts;
-    for (size_t i = 0; i < utf8.size(); i += static_cast<size_t>(Utf8CharLength(utf8.c_str() + i)))
+    for (size_t i = 0; i < utf8.size(); i += static_cast<size_t>(utf8::Decode(utf8, i).len))
         starts.push_back(static_cast<int>(i));
     starts.push_back(static_cast<int>(utf8.size()));
     return starts;

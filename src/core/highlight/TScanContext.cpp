@@ -44,7 +44,7 @@ void TScanContext::KeepLine(std::string_view text) {
     copyLine(lineBuf_.get(), text.data(), n);
     lineBuf_[n] = '\0';
     line_ = lineBuf_.get();
-    lineLength_ = n;
+    length_ = n;
     run_ = 0;
     tokenPos_ = 0;
 }

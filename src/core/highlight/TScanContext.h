@@ -11,6 +11,7 @@
 
 #include "core/highlight/ScanEncoding.h"
 #include "core/highlight/TCharClass.h"
+#include "core/text/Utf8.h"
 
 namespace pelm {
 
@@ -40,7 +41,10 @@ public:
     void Forward(int n) { run_ += n; }
     // Moves over the current character (not the NUL): one byte, or in UTF-8
     // the whole character.
-    void ForwardChar() { run_ += utf8_ ? Utf8CharLength(line_ + run_) : 1; }
+    void ForwardChar() {
+        run_ += utf8_ ? utf8::CharLength(reinterpret_cast<const unsigned char*>(line_), length_, static_cast<size_t>(run_))
+                      : 1;
+    }
     // Moves over the characters of the class (which must not hold NUL).
     void ForwardWhile(const TCharClass& cls) {
         while (cls(static_cast<unsigned char>(line_[run_]))) ++run_;
@@ -77,10 +81,12 @@ protected:
     std::string_view TokenSpan() const {
         return std::string_view(line_ + tokenPos_, static_cast<size_t>(run_ - tokenPos_));
     }
-    std::string_view KeptLine() const { return std::string_view(line_, lineLength_); }
+    std::string_view KeptLine() const { return std::string_view(line_, length_); }
 
-    // The current line (NUL-terminated), the scan position and the token start.
+    // The current line (NUL-terminated, length_ bytes before the NUL), the
+    // scan position and the token start.
     const char* line_ = "";
+    size_t length_ = 0;
     int run_ = 0;
     int tokenPos_ = 0;
     int kind_ = 0;
@@ -97,7 +103,6 @@ private:
     // exactly its size plus the NUL, so that a read outside it is caught.
     std::unique_ptr<char[]> lineBuf_;
     size_t lineCapacity_ = 0;
-    size_t lineLength_ = 0;
 };
 
 }  // namespace pelm

@@ -1,9 +1,9 @@
-// The highlighters on UTF-8 lines: the character length rule, the encoding
-// setting (per highlighter, through the registry, with its notification and
-// word characters), and the tokens that are one character, which take the
-// whole character in UTF-8 and one byte in Windows-1251. That every language
-// gives the same tokens for a UTF-8 text as for its Windows-1251 twin is
-// checked over the golden files and by the fuzz target.
+// The highlighters on UTF-8 lines: the encoding setting (per highlighter,
+// through the registry, with its notification and word characters), and the
+// tokens that are one character, which take the whole character in UTF-8 and
+// one byte in Windows-1251. That every language gives the same tokens for a
+// UTF-8 text as for its Windows-1251 twin is checked over the golden files and
+// by the fuzz target.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,40 +17,6 @@
 using namespace pelm;
 
 namespace {
-
-TEST(Utf8CharLength, WellFormedSequencesAndInvalidBytes) {
-    struct Case {
-        const char* text;
-        int length;
-    };
-    const Case cases[] = {
-        {"a", 1},
-        {"", 1},  // the terminator itself
-        {"\xC3\xA9", 2},              // é
-        {"\xD1\x91", 2},              // ё
-        {"\xE2\x86\x92", 3},          // →
-        {"\xE0\xA0\x80", 3},          // U+0800, the first three-byte character
-        {"\xED\x9F\xBF", 3},          // U+D7FF, just below the surrogates
-        {"\xEF\xBF\xBF", 3},          // U+FFFF
-        {"\xF0\x9F\x98\x80", 4},      // 😀
-        {"\xF4\x8F\xBF\xBF", 4},      // U+10FFFF
-        {"\x80\x80", 1},              // a lone continuation byte
-        {"\xC0\xAF", 1},              // overlong '/'
-        {"\xC1\xBF", 1},              // overlong
-        {"\xE0\x80\xAF", 1},          // overlong three bytes
-        {"\xF0\x80\x80\xAF", 1},      // overlong four bytes
-        {"\xED\xA0\x80", 1},          // a surrogate
-        {"\xF4\x90\x80\x80", 1},      // above U+10FFFF
-        {"\xF5\x80\x80\x80", 1},      // no such lead byte
-        {"\xFF", 1},
-        {"\xC3", 1},                  // cut short by the line's end
-        {"\xE2\x86", 1},
-        {"\xE2\x86x", 1},             // cut short by an ASCII character
-        {"\xF0\x9F\x98", 1},
-        {"\xC3\xC3\xA9", 1},          // a lead byte before a lead byte
-    };
-    for (const Case& c : cases) EXPECT_EQ(Utf8CharLength(c.text), c.length) << testing::PrintToString(c.text);
-}
 
 TEST(ScanEncoding, SetPerHighlighterOrByTheRegistryAndNotified) {
     for (const TLanguageEntry& e : Languages()) {
