@@ -1,7 +1,7 @@
 // Word wrap turned on over a 200 MB document (big.html four times), the view in
 // its middle, in a window of 120 columns and 50 rows: how long the call that
 // turns it on holds the window (stall_ms, CPU time), then the map's idle slices up to
-// the whole map (longest_slice_ms, slices, total_ms). A build whose map is
+// the whole map (longest_slice_ms, median_slice_ms, slices, total_ms). A build whose map is
 // made whole in the call reports no slices.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <ctime>
 
@@ -46,12 +47,13 @@ std::string bigDocument() {
 
 // The idle slices up to the whole map, where the editor makes it in slices.
 template <class Editor>
-void finishWrap(Editor& e, double& longest, long& slices) {
+void finishWrap(Editor& e, double& longest, long& slices, std::vector<double>& times) {
     if constexpr (requires(Editor& x) { x.WrapIdleSlice(); }) {
         for (bool done = e.WrapComplete(); !done;) {
             const double t1 = cpuMs();
             done = e.WrapIdleSlice();
-            longest = std::max(longest, cpuMs() - t1);
+            times.push_back(cpuMs() - t1);
+            longest = std::max(longest, times.back());
             ++slices;
         }
     }
@@ -70,11 +72,12 @@ void BM_WrapOnBigDocument(benchmark::State& state) {
     e.SetFirstRow(e.Lines().Count() / 2);
     double stall = 0, longest = 0, total = 0;
     long slices = 0, rows = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const double t0 = cpuMs();
         e.SetWordWrap(true);
         stall = std::max(stall, cpuMs() - t0);
-        finishWrap(e, longest, slices);
+        finishWrap(e, longest, slices, times);
         total = cpuMs() - t0;
         rows = e.RowCount();
         state.PauseTiming();
@@ -83,6 +86,8 @@ void BM_WrapOnBigDocument(benchmark::State& state) {
     }
     state.counters["stall_ms"] = stall;
     state.counters["longest_slice_ms"] = longest;
+    std::sort(times.begin(), times.end());
+    state.counters["median_slice_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(state.iterations());
     state.counters["total_ms"] = total;
     state.counters["rows"] = static_cast<double>(rows);
