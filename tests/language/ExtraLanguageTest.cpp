@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include "MainWindowFixture.h"
 #include "TIniHighlighter.h"
@@ -34,8 +36,8 @@ TEST_F(ExtraLanguageTest, MenusListItAfterTheSixAndItsCommandsWork) {
     WriteFile("Library/Templates/INI.pel", "[Main]\r\n%cur\r\n");
     auto w = Start();
     const QStringList six = {"&HTML", "&CSS", "&XML", "-", "&JavaScript", "&PHP", "Per&l"};
-    EXPECT_EQ(Captions(w->pnkFileNew), six + QStringList{"-", "&INI"});
-    EXPECT_EQ(Captions(w->pnkServiceHl), six + QStringList{"-", "&INI"});
+    EXPECT_EQ(Captions(w->pnkFileNew), six + QStringList({"-", "&INI"}));
+    EXPECT_EQ(Captions(w->pnkServiceHl), six + QStringList({"-", "&INI"}));
     QAction* newIni = w->findChild<QAction*>(QStringLiteral("pnkFileNewIni"));
     ASSERT_NE(newIni, nullptr);
     EXPECT_EQ(newIni, w->pnkFileNewItems.back());
@@ -57,9 +59,9 @@ TEST_F(ExtraLanguageTest, MenusListItAfterTheSixAndItsCommandsWork) {
     ASSERT_EQ(prompts_.saveRequests.size(), 1u);
     const FileDialogRequest& r = prompts_.saveRequests[0];
     ASSERT_EQ(r.filters.size(), 9);
-    EXPECT_EQ(r.filters[5].caption, QStringLiteral("Perl (*.pl; *.pm; *.cgi)"));
-    EXPECT_EQ(r.filters[6].caption, QStringLiteral("INI (*.ini)"));
-    EXPECT_EQ(r.filters[7].caption, QStringLiteral("Текст (*.txt)"));
+    EXPECT_EQ(r.filters[5].description, QStringLiteral("Perl (*.pl; *.pm; *.cgi)"));
+    EXPECT_EQ(r.filters[6].description, QStringLiteral("INI (*.ini)"));
+    EXPECT_EQ(r.filters[7].description, QStringLiteral("Текст (*.txt)"));
     EXPECT_EQ(r.filterIndex, 7);
     EXPECT_EQ(r.defaultExt, QStringLiteral("ini"));
 
@@ -99,6 +101,35 @@ TEST_F(ExtraLanguageTest, SettingsDialogHasItsTemplateRowAndColours) {
     w->OnSetupShown = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_EQ(w->TemplatePath(kIni), QStringLiteral("Library/Templates/Other.pel"));
+}
+
+// Pictures for a person to look at, written only when PELM_SCREENSHOTS names a
+// folder: the window on a settings file, its two language menus and the
+// settings' template page.
+TEST_F(ExtraLanguageTest, Pictures) {
+    const QString folder = qEnvironmentVariable("PELM_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PELM_SCREENSHOTS not set";
+    QDir().mkpath(folder);
+    auto w = Start({WriteFile("site/main.ini", "; comment\r\n[Main]\r\nname = value\r\nkey=1\r\n")});
+    w->resize(800, 500);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/extra-window.png")));
+    for (QMenu* menu : {w->pnkFileNew, w->pnkServiceHl}) {
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/extra-") + menu->objectName() + QStringLiteral(".png")));
+        menu->hide();
+    }
+    w->OnSetupShown = [&](TfrSetup& d) {
+        d.show();
+        d.pcSetup->setCurrentWidget(d.findChild<QWidget*>(QStringLiteral("tabTemplates")));
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/extra-templates.png")));
+        d.reject();
+    };
+    w->pnkServiceSetupClick();
+    w->OnSetupShown = nullptr;
 }
 
 TEST(ExtraLanguageTexts, HelpAndDesktopEntryNameIt) {
