@@ -7,6 +7,8 @@
 //   TSearchController  find and replace (TSearchController.h)
 //   TRecoveryController the recovery file of unsaved text, and the offer of
 //                      texts left by a crash at start-up (TRecoveryController.h)
+//   TMainMenus         the menu bar, the toolbars and the recent-files items
+//   TOptionsController pelm.ini's settings pushed into the window
 // A new part of the window's work (the tag panel, the preview, printing) gets a
 // controller of its own in the same way: a class in gui/app/ (or gui/panels/)
 // created in createControls with what it needs, its handlers on TfrMain in a
@@ -277,11 +279,10 @@ private:
     std::unique_ptr<THtmlCheckController> htmlCheck_;
     std::unique_ptr<TCaretController> caret_;
     std::vector<std::vector<TAttributeLook>> builtInLooks_;  // by DocumentKind
-    // Last, so that it goes first: its destruction removes the recovery file.
-    std::unique_ptr<TRecoveryController> recovery_;
-
     std::unique_ptr<TMainMenus> menus_;
     std::unique_ptr<TOptionsController> optionsController_;
+    // Last, so that it goes first: its destruction removes the recovery file.
+    std::unique_ptr<TRecoveryController> recovery_;
 
 public:
     // Menus and toolbars (made by TMainMenus), named as in the window's form.
