@@ -19,7 +19,7 @@ constexpr int kMaxRightEdge = 9999;   // columns; 0 or less means no right-edge 
 constexpr int kMaxOpenHistory = 35;   // entries the recent-files menu gives an access character
 
 struct TAppOptions {
-    std::string TemplatePath[kDocumentKindCount];  // by DocumentKind, "Library/Templates/" + name
+    std::vector<std::string> TemplatePath = std::vector<std::string>(KindCount());  // by DocumentKind, "Library/Templates/" + name
     int RightEdge = 80;
     uint32_t ActiveLineColor = 14811135;  // 0x00BBGGRR
     bool ShowLineNumbers = true;

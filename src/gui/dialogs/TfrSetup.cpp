@@ -20,6 +20,7 @@
 
 #include "core/check/CheckOptions.h"
 #include "core/config/TIniFile.h"
+#include "core/highlight/LanguageRegistry.h"
 #include "core/platform/ProfileStore.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
@@ -279,22 +280,17 @@ QWidget* TfrSetup::createTemplatesPage() {
     page->setObjectName(QStringLiteral("tabTemplates"));
     auto* group = new QGroupBox(QStringLiteral("Файлы"), page);
     auto* grid = new QGridLayout(group);
-    struct Entry {
-        const char* caption;
-        const char* list;
-        const char* button;
-    };
-    const Entry entries[6] = {
-        {"&HTML", "edtHtml", "btnHtml"}, {"&CSS", "edtCSS", "btnCSS"}, {"&XML", "edtXML", "btnXML"},
-        {"&JavaScript", "edtJS", "btnJS"}, {"&PHP", "edtPHP", "btnPHP"}, {"Per&l", "edtPerl", "btnPERL"},
-    };
-    for (int i = 0; i < 6; ++i) {
+    // One row per language: its caption, its list and its button.
+    edtTemplate.resize(static_cast<size_t>(KindCount()));
+    btnTemplate.resize(static_cast<size_t>(KindCount()));
+    for (int i = 0; i < KindCount(); ++i) {
+        const TLanguageEntry& e = LanguageOf(static_cast<DocumentKind>(i));
         edtTemplate[i] = new QComboBox(group);
-        edtTemplate[i]->setObjectName(QLatin1String(entries[i].list));
+        edtTemplate[i]->setObjectName(QLatin1String(e.controls.templateList));
         edtTemplate[i]->setToolTip(QStringLiteral("Выберите шаблон из списка"));
         edtTemplate[i]->setMinimumWidth(220);
-        btnTemplate[i] = SmallButton(entries[i].button, QStringLiteral("..."), QStringLiteral("Редактировать шаблон"), group);
-        grid->addWidget(Buddy(QString::fromLatin1(entries[i].caption), edtTemplate[i], group), i, 0);
+        btnTemplate[i] = SmallButton(e.controls.templateButton, QStringLiteral("..."), QStringLiteral("Редактировать шаблон"), group);
+        grid->addWidget(Buddy(QString::fromUtf8(e.caption), edtTemplate[i], group), i, 0);
         grid->addWidget(edtTemplate[i], i, 1);
         grid->addWidget(btnTemplate[i], i, 2);
         connect(btnTemplate[i], &QToolButton::clicked, this, [this, i] { btnTemplateClick(i); });
@@ -353,7 +349,7 @@ void TfrSetup::FormCreate() {
     edtLastHistory->SetValue(main_.RecentFiles().MaxItems());
     // 10-11: every list holds every file of the templates folder; the kind's
     // template is chosen (case ignored), or none.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < KindCount(); ++i) {
         QStringList files;
         ScanDir(main_.ProgramDir() + QStringLiteral("Library/Templates"), QStringLiteral("*.*"), files);
         files.sort(Qt::CaseInsensitive);
@@ -489,7 +485,7 @@ bool TfrSetup::btnApplyClick() {
         ini.IniWriteSection("Autocorrect", lists[0]);
         ini.IniWriteSection("Chars", lists[1]);
         ini.IniWriteNumber("Editor", "Case", cmbCase->currentIndex());
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < KindCount(); ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
         WriteCheckOptions(ini, pageCheck->Options());

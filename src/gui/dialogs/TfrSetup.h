@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -82,8 +83,8 @@ public:
     QToolButton* btnAddChr = nullptr;
     QToolButton* btnDelChr = nullptr;
     // edtHtml, edtCSS, edtXML, edtJS, edtPHP, edtPerl and their buttons.
-    std::array<QComboBox*, 6> edtTemplate{};
-    std::array<QToolButton*, 6> btnTemplate{};
+    std::vector<QComboBox*> edtTemplate;  // by DocumentKind
+    std::vector<QToolButton*> btnTemplate;
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
     // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
