@@ -79,6 +79,9 @@ public:
         caretLine_ = caretLine;
         whitespace_ = whitespace && whitespace->Background() != clNone ? whitespace : nullptr;
     }
+    // Bytes [first, end) of the line drawn on a background of their own (a
+    // tag and its partner), under the selection and over the caret line.
+    void AddMark(int firstByte, int endByte, TColor colour) { marks_.push_back({firstByte, endByte, colour}); }
     // The background of the row outside its cells.
     TColor RowBackground(const TRenderStyle& style) const;
 
@@ -97,6 +100,12 @@ private:
     int s0_ = 0, s1_ = 0;
     bool caretLine_ = false;
     const THighlighterAttributes* whitespace_ = nullptr;
+    struct Mark {
+        int first;
+        int end;
+        TColor colour;
+    };
+    std::vector<Mark> marks_;
     // Per window cell; kept between lines to avoid allocations.
     std::vector<int> cellByte_;  // -1: virtual
     std::vector<unsigned char> cellChar_;
