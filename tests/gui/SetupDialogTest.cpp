@@ -64,11 +64,16 @@ TEST_F(SetupDialogTest, FirstOkWithoutSettingsFileWritesEveryKeyInOrder) {
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join("\n").toStdString();
     // Only the HTML template exists in the program's folder.
+    static_assert(kDefaultMatchingTagColor == 11858120);
     const QStringList expected = {
         "[Toolbars] Theme=Aluminum",   "[Toolbars] TagInsertHide=0", "[Editor] Polosa=80",
         "[Editor] TabWidth=8",         "[Editor] ShowLineNumbers=1", "[Editor] WordWrap=0",
         "[Editor] OpenHistory=4",      "[Editor] Autocorrect=1",     "[Editor] Case=1",
-        "[Colors] ActiveLine=14811135", "[Browsers] 1_exe=iexplore.exe", "[Browsers] 1_name=Undefined",
+        // The markup aids of the editor page, written last.
+        "[Editor] Completion=1", "[Editor] AutoCloseTags=1", "[Editor] AutoCloseQuotes=1", "[Editor] MatchingTags=1",
+        "[Editor] PairedRename=1", "[Editor] Abbreviations=1",
+        "[Colors] ActiveLine=14811135", "[Colors] MatchingTag=11858120",
+        "[Browsers] 1_exe=iexplore.exe", "[Browsers] 1_name=Undefined",
         "[Browsers] 2_exe=iexplore.exe", "[Browsers] 2_name=Undefined", "[Templates] HTML=HTML.pel",
         "[Templates] CSS=",            "[Templates] XML=",           "[Templates] JS=",
         "[Templates] PHP=",            "[Templates] Perl=",
@@ -92,9 +97,10 @@ TEST_F(SetupDialogTest, OpeningShowsTheCurrentSettings) {
     auto w = Start();
     WithSetup(*w, [&](TfrSetup& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Настройка программы"));
-        ASSERT_EQ(d.pcSetup->count(), 6);
-        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы", "Шаблоны", "Прочее"};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(d.pcSetup->tabText(i), pages[i]);
+        // The six pages, then the editor page of the markup aids.
+        ASSERT_EQ(d.pcSetup->count(), 7);
+        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы", "Шаблоны", "Прочее", "&Редактор"};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(d.pcSetup->tabText(i), pages[i]);
         EXPECT_EQ(d.cmbTheme->count(), 15);
         EXPECT_EQ(d.cmbTheme->currentText(), QStringLiteral("Xito"));
         EXPECT_TRUE(d.chkHidePanel->isChecked());

@@ -18,6 +18,9 @@ class TIniFile;
 constexpr int kMaxRightEdge = 9999;   // columns; 0 or less means no right-edge line
 constexpr int kMaxOpenHistory = 35;   // entries the recent-files menu gives an access character
 
+// A pale green, 0x00BBGGRR.
+constexpr uint32_t kDefaultMatchingTagColor = 0x00B4F0C8;
+
 struct TAppOptions {
     std::string TemplatePath[kDocumentKindCount];  // by DocumentKind, "Library/Templates/" + name
     int RightEdge = 80;
@@ -32,6 +35,15 @@ struct TAppOptions {
     std::vector<std::string> Autocorrect;  // "word=correction" pairs in file order
     bool AutocorrectEnabled = true;
     bool UpperCaseTags = true;
+    // The markup aids of the editor (section Editor; each on when not 0) and
+    // the background of a tag and its partner (section Colors).
+    bool Completion = true;
+    bool AutoCloseTags = true;
+    bool AutoCloseQuotes = true;
+    bool MatchingTags = true;
+    bool PairedRename = true;
+    bool Abbreviations = true;
+    uint32_t MatchingTagColor = kDefaultMatchingTagColor;
 };
 
 // Reads every option with its default; the right edge and the history length

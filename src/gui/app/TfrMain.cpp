@@ -38,6 +38,7 @@
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TPrintController.h"
 #include "gui/app/TSearchController.h"
+#include "gui/app/TMarkupController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/app/WndRestore.h"
@@ -196,6 +197,8 @@ void TfrMain::createControls() {
         pnkServiceHlItems[static_cast<int>(kind)]->setChecked(true);
     });
     tags_->CreateMenus();
+    markup_ = std::make_unique<TMarkupController>(*this, *snEditor);
+    markup_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
     // A file changed or deleted by another program: asked about at activation

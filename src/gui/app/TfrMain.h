@@ -58,6 +58,7 @@ class TDiskChangeController;
 class TPreviewController;
 class TLivePreview;
 class TRecoveryController;
+class TMarkupController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -159,6 +160,9 @@ public:
     TPreviewController* Preview() const { return preview_.get(); }
     // The live preview dock (gui/preview/TLivePreview.h).
     TLivePreview* LivePreview() const { return livePreview_.get(); }
+    // The markup aids while typing: completion, the tag pair, the Tag menu's
+    // markup commands (TMarkupController.h).
+    TMarkupController* Markup() const { return markup_.get(); }
     // The recovery journal of the document (TRecoveryController.h).
     TRecoveryController* Recovery() const { return recovery_.get(); }
     // Offers the unsaved texts of programs that did not exit cleanly (start-up, once the window shows).
@@ -232,6 +236,8 @@ private:
     std::unique_ptr<TDocumentSession> session_;
     std::unique_ptr<TSearchController> search_;
     std::unique_ptr<TPrintController> print_;
+    // Before the session goes: it follows the session's lists.
+    std::unique_ptr<TMarkupController> markup_;
     // Last, so that it goes first: its destruction removes the recovery file.
     std::unique_ptr<TRecoveryController> recovery_;
 

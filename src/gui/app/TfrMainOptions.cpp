@@ -8,6 +8,7 @@
 #include "core/config/TIniFile.h"
 #include "core/platform/Cp1251.h"
 #include "gui/app/GuiText.h"
+#include "gui/app/TMarkupController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
@@ -48,6 +49,10 @@ void TfrMain::ApplyOptions() {
 
     // 14: the tag list in one case, headers included.
     tags_->ApplyCase(options_.UpperCaseTags);
+
+    // Then the markup aids of the editor (their switches, the case of the
+    // tags they write, the colour of the tag pair).
+    markup_->ApplyOptions(options_, programDir_);
 }
 
 }  // namespace pelm

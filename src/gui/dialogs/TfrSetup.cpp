@@ -21,6 +21,7 @@
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/dialogs/TMarkupSettingsBox.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -80,6 +81,7 @@ void TfrSetup::createPages() {
     pcSetup->addTab(createCharsPage(), QStringLiteral("Си&мволы"));
     pcSetup->addTab(createTemplatesPage(), QStringLiteral("Шаблоны"));
     pcSetup->addTab(createOtherPage(), QStringLiteral("Прочее"));
+    pcSetup->addTab(createEditorPage(), QStringLiteral("&Редактор"));
 
     btnOK = new QPushButton(QStringLiteral("ОК"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -106,6 +108,16 @@ void TfrSetup::createPages() {
     // form's 466 x 382.
     setMinimumSize(466, 382);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget* TfrSetup::createEditorPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabEditor"));
+    grpMarkup = new TMarkupSettingsBox(page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grpMarkup);
+    layout->addStretch(1);
+    return page;
 }
 
 QWidget* TfrSetup::createLookPage() {
@@ -370,6 +382,8 @@ void TfrSetup::FormCreate() {
     edtChars->SetPairs(pairs);
     const int tagCase = ini.IniReadNumber("Editor", "Case", 1);
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
+    // Then the markup aids of the editor page.
+    grpMarkup->Load(ini);
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -432,6 +446,8 @@ bool TfrSetup::btnApplyClick() {
         for (int i = 0; i < 6; ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
+        // Then the editor page's markup aids.
+        grpMarkup->Save(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

@@ -21,6 +21,7 @@ namespace pelm {
 
 class Prompts;
 class TColorList;
+class TMarkupSettingsBox;
 class TNumberField;
 class TPairGrid;
 class TfrMain;
@@ -84,6 +85,8 @@ public:
     std::array<QToolButton*, 6> btnTemplate{};
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
+    // The editor page: the markup aids.
+    TMarkupSettingsBox* grpMarkup = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;
@@ -96,6 +99,7 @@ private:
     QWidget* createCharsPage();
     QWidget* createTemplatesPage();
     QWidget* createOtherPage();
+    QWidget* createEditorPage();
     void FormCreate();
     void browse(int n);
     void enableBrowser(int n);

@@ -320,6 +320,7 @@ void TCodeEdit::restartCaretBlink() {
 }
 
 void TCodeEdit::CaretChanged() {
+    emit caretMoved();
     restartCaretBlink();
     const int line = model_->CaretPos().Line;
     if (line != caretLine_) {
@@ -332,6 +333,14 @@ void TCodeEdit::CaretChanged() {
         const TDisplayCoord d = model_->CaretDisplayPos();
         repaintRows(d.Row, d.Row);
     }
+}
+
+void TCodeEdit::SetTextMarks(std::vector<TCodeEditRenderer::TextMark> marks) {
+    const std::vector<TCodeEditRenderer::TextMark> old = renderer_.Marks();
+    renderer_.SetMarks(std::move(marks));
+    for (const auto* list : {&old, &renderer_.Marks()})
+        for (const TCodeEditRenderer::TextMark& m : *list)
+            repaintRows(model_->RowOfLine(m.Line), model_->RowOfLine(m.Line + 1) - 1);
 }
 
 void TCodeEdit::updateScrollBars() {
@@ -463,6 +472,10 @@ bool TCodeEdit::focusNextPrevChild(bool next) {
 }
 
 void TCodeEdit::keyPressEvent(QKeyEvent* event) {
+    if (KeyFilter && KeyFilter(event)) {
+        event->accept();
+        return;
+    }
     if (pendingAction_) {
         QPointer<QAction> a = pendingAction_;
         pendingAction_ = nullptr;

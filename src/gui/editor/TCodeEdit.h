@@ -125,6 +125,20 @@ public:
     // paints, passed on to the screen (for tests); nullptr: none.
     void SetPaintRecorder(TRecordingCanvas* recorder) { recorder_ = recorder; }
 
+    // Bytes of lines drawn on a background of their own (a tag and its
+    // partner); the lines they leave and reach are repainted.
+    void SetTextMarks(std::vector<TCodeEditRenderer::TextMark> marks);
+    const std::vector<TCodeEditRenderer::TextMark>& TextMarks() const { return renderer_.Marks(); }
+    // The caret's cell in the viewport.
+    QRect CaretCellRect() const { return caretCellRect(); }
+    // Sees each key press first (a popup's keys while it shows); true when it
+    // took the key.
+    std::function<bool(QKeyEvent*)> KeyFilter;
+
+signals:
+    // The caret or the selection moved, or the text changed under it.
+    void caretMoved();
+
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
