@@ -186,7 +186,9 @@ TEST_F(MarkupTest, AbbreviationOnTab) {
 TEST_F(MarkupTest, TagPairHighlightAndJump) {
     auto w = Open();
     SetText(*w, "<div>\n<b>x</b>\n</div>", 3, 4);
+    // Marked once the caret rests in the name.
     const auto& marks = w->snEditor->TextMarks();
+    PELM_TRY_EQ(marks.size(), 2u, 5000);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0].Line, 3);
     EXPECT_EQ(marks[1].Line, 1);
@@ -241,6 +243,7 @@ TEST_F(MarkupTest, EverythingOffInTheSettings) {
     Type(*w, ">x</b> <a href=\"");
     EXPECT_EQ(Text(*w), QStringLiteral("<b>x</b> <a href=\""));
     SetText(*w, "<b>x</b>", 1, 3);
+    QTest::qWait(200);  // longer than the caret's rest before a pair is marked
     EXPECT_TRUE(w->snEditor->TextMarks().empty());
     Type(*w, "r");
     EXPECT_EQ(Text(*w), QStringLiteral("<br>x</b>"));
@@ -268,7 +271,7 @@ TEST_F(MarkupTest, Screenshots) {
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/markup-attributes.png")));
     Key(*w, Qt::Key_Escape);
     w->snEditor->Model().SetCaretPos(TBufferCoord{3, 3});
-    QApplication::processEvents();
+    PELM_TRY_EQ(w->snEditor->TextMarks().size(), 2u, 5000);
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/markup-pair.png")));
 }
 

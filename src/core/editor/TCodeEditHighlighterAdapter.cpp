@@ -81,13 +81,28 @@ void TCodeEditHighlighterAdapter::startLine(std::string_view text, int index, ui
     hl_.StartLine(text, index);
 }
 
-void TCodeEditHighlighterAdapter::ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit) {
+void TCodeEditHighlighterAdapter::ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit,
+                                             int from) {
     if (index < 0 || index >= lines.Count()) return;
+    const std::string_view text = lines.Line(index);
     uint32_t before = StateBeforeLine(lines, index);
-    startLine(lines.Line(index), index, before);
+    if (static_cast<int>(text.size()) >= LongLineBytes) {
+        const LongLine& l = longLine(lines, index, text, before);
+        // The first token that ends after from.
+        size_t i = static_cast<size_t>(std::upper_bound(l.start.begin(), l.start.end(), from) - l.start.begin());
+        if (i > 0) --i;
+        for (; i < l.start.size(); ++i) {
+            const int end = i + 1 < l.start.size() ? l.start[i + 1] : l.end;
+            if (end <= from && !(end == l.start[i] && end >= from)) continue;
+            if (!visit(TLinkToken{l.start[i], end, l.kind[i], i > 0 ? l.stateAfter[i - 1] : before, l.stateAfter[i]}))
+                return;
+        }
+        return;
+    }
+    startLine(text, index, before);
     while (!hl_.AtLineEnd()) {
         const TLinkToken t{hl_.TokenStart(), hl_.ScanPosition(), hl_.TokenKind(), before, hl_.GetState()};
-        if (!visit(t)) return;
+        if ((t.End > from || (t.End == t.Start && t.Start >= from)) && !visit(t)) return;
         before = t.StateAfter;
         hl_.NextToken();
     }

@@ -35,7 +35,7 @@ public:
     void FullRescan(TCodeEditStringList& lines) override;
     void Subscribe(std::function<void()> onChange) override;
     int32_t ScanLineState(std::string_view text, int index, int32_t before) override;
-    void ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit) override;
+    void ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit, int from = 0) override;
     bool TokenAt(const TCodeEditStringList& lines, int index, int pos, TLinkToken& out) override;
     uint32_t StateBeforeLine(const TCodeEditStringList& lines, int index) override;
 

@@ -50,8 +50,10 @@ public:
     // The token query. Both scan line index (0-based) from the stored end state
     // of the line before it; a link without a highlighter has no tokens.
     using TokenVisitor = std::function<bool(const TLinkToken&)>;
-    // Hands the line's tokens to visit in order, until visit returns false.
-    virtual void ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit) {}
+    // Hands the line's tokens to visit in order, until visit returns false;
+    // tokens that end at or before from are left out (a long line's kept
+    // tokens are then not walked from its start).
+    virtual void ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit, int from = 0) {}
     // The token that holds the byte before pos (pos 0: none) or, when pos is
     // past the line's tokens, the last one; false when the line has no token
     // there (an empty line, pos 0, no highlighter). The state at pos is then

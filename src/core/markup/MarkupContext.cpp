@@ -1,6 +1,7 @@
 #include "core/markup/MarkupContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/editor/TCodeEditHighlighterLink.h"
 #include "core/highlight/TCssHighlighter.h"
@@ -16,7 +17,10 @@ using C = TCssHighlighter;
 
 // How many lines a tag or a declaration is followed back over.
 constexpr int kTagLines = 200;
+// How much text the look back for a script or style block reads at most
+// (lines known to hold no such tag are passed over without reading).
 constexpr size_t kRawLookBack = size_t{1} << 20;
+constexpr size_t kRawPassOver = size_t{16} << 20;
 
 unsigned char At(std::string_view text, int i) {
     return i >= 0 && i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<size_t>(i)]) : 0;
@@ -148,24 +152,31 @@ struct TagAround {
     std::vector<Attr> attrs;
 };
 
+// The last "<" before end of a line that opens a tag (-1: none).
+int LastOpenBefore(TMarkupSource& src, int line, int end) {
+    const std::string_view text = src.Text(line);
+    for (int p = std::min(end, static_cast<int>(text.size())) - 1; p >= 0; --p) {
+        if (text[static_cast<size_t>(p)] != '<') continue;
+        TMarkupToken t;
+        if (src.TokenAt(line, p + 1, t) && t.Class == TMarkupClass::Open && t.Start == p) return p;
+    }
+    return -1;
+}
+
+// Called where the state says "inside a tag": its "<" is the last one before
+// pos that opens a tag, on pos's line or on the lines above while they run
+// inside a tag.
 TagAround FindTag(TMarkupSource& src, TTextPos pos) {
     TagAround tag;
-    // The last "<" before pos, on this line or the lines above while they
-    // run inside a tag.
-    for (int line = pos.Line; line >= 0 && line > pos.Line - kTagLines && !tag.found; --line) {
-        const std::string_view text = src.Text(line);
-        src.Tokens(line, [&](const TMarkupToken& t) {
-            if (line == pos.Line && t.Start >= pos.Pos) return false;
-            if (t.Class == TMarkupClass::Open) {
-                tag.found = true;
-                tag.open = {line, t.Start};
-                tag.closing = At(text, t.Start + 1) == '/';
-            } else if (t.Class == TMarkupClass::Close) {
-                tag.found = false;
-            }
-            return true;
-        });
-        if (tag.found) break;
+    for (int line = pos.Line; line >= 0 && line > pos.Line - kTagLines; --line) {
+        const int end = line == pos.Line ? pos.Pos : static_cast<int>(src.Text(line).size());
+        const int open = LastOpenBefore(src, line, end);
+        if (open >= 0) {
+            tag.found = true;
+            tag.open = {line, open};
+            tag.closing = At(src.Text(line), open + 1) == '/';
+            break;
+        }
         const TMarkupState start = src.StateBeforeLine(line);
         if (start != TMarkupState::InTag && start != TMarkupState::ValueExpected && start != TMarkupState::InValue &&
             start != TMarkupState::TagNameExpected)
@@ -176,7 +187,7 @@ TagAround FindTag(TMarkupSource& src, TTextPos pos) {
     bool named = false, ended = false;
     for (int line = tag.open.Line; line < src.LineCount() && line < tag.open.Line + kTagLines && !ended; ++line) {
         const std::string_view text = src.Text(line);
-        src.Tokens(line, [&](const TMarkupToken& t) {
+        auto visit = [&](const TMarkupToken& t) {
             if (TTextPos{line, t.Start} <= tag.open) return true;
             if (t.Class == TMarkupClass::Close || t.Class == TMarkupClass::Open) {
                 ended = true;
@@ -203,7 +214,8 @@ TagAround FindTag(TMarkupSource& src, TTextPos pos) {
                 tag.attrs.push_back({TTextPos{line, t.Start}, e, std::string(text.substr(static_cast<size_t>(t.Start), static_cast<size_t>(e - t.Start)))});
             }
             return true;
-        });
+        };
+        src.Tokens(line, visit, line == tag.open.Line ? tag.open.Pos : 0);
         if (!named && line == tag.open.Line) {
             // "<" at the end of what is typed: the name begins right after it.
             const int p = tag.open.Pos + 1 + (tag.closing ? 1 : 0);
@@ -303,13 +315,24 @@ void RawTextContext(TMarkupSource& src, TTextPos pos, const TRawText& raw, TMark
 
 bool InRawText(TMarkupSource& src, TTextPos pos, TRawText& out) {
     if (!src.IsHtml()) return false;
-    size_t looked = 0;
+    size_t looked = 0, passed = 0;
     TTagPairs pairs(src, nullptr);
-    for (int line = pos.Line; line >= 0 && looked < kRawLookBack; --line) {
+    for (int line = pos.Line; line >= 0 && looked < kRawLookBack && passed < kRawPassOver; --line) {
+        if (line != pos.Line && !src.HoldsRawTextTag(line)) {
+            passed += src.Text(line).size() + 1;
+            continue;
+        }
         const std::string_view text = src.Text(line);
-        int p = line == pos.Line ? std::min(pos.Pos, static_cast<int>(text.size())) : static_cast<int>(text.size());
-        while (--p >= 0) {
-            if (text[static_cast<size_t>(p)] != '<') continue;
+        const int end = line == pos.Line ? std::min(pos.Pos, static_cast<int>(text.size())) : static_cast<int>(text.size());
+        // Within the budget, inside a long line too.
+        const int stop = std::max(0, end - static_cast<int>(kRawLookBack - looked));
+        for (int p = end; p > stop;) {
+            const void* lt = memrchr(text.data() + stop, '<', static_cast<size_t>(p - stop));
+            if (!lt) break;
+            p = static_cast<int>(static_cast<const char*>(lt) - text.data());
+            // Only "<s..." and "</s..." can name a script or a style.
+            const int n = At(text, p + 1) == '/' ? p + 2 : p + 1;
+            if ((At(text, n) | 0x20) != 's') continue;
             for (const char* name : {"script", "style"}) {
                 if (StartsTagNamed(text, p, name, true)) return false;
                 if (!StartsTagNamed(text, p, name, false)) continue;
@@ -327,7 +350,7 @@ bool InRawText(TMarkupSource& src, TTextPos pos, TRawText& out) {
                 return false;
             }
         }
-        looked += text.size() + 1;
+        looked += static_cast<size_t>(end - stop) + 1;
     }
     return false;
 }

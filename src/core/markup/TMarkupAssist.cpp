@@ -141,12 +141,18 @@ void TMarkupAssist::prepareRename(TCodeEditorCommand command, char) {
     } else if (command == ecDeleteChar) {
         ++to;
     }
+    // A look at the text first: an opening tag's name ends at the edit.
+    {
+        int i = std::min(from, static_cast<int>(text.size()));
+        while (i > 0 && IsNameChar(static_cast<unsigned char>(text[static_cast<size_t>(i - 1)]))) --i;
+        if (i == 0 || text[static_cast<size_t>(i - 1)] != '<') return;
+    }
     TTagPairs pairs(Source(), &index_);
-    std::optional<TTagRef> tag = tagAtCaret(pairs);
+    std::optional<TTagRef> tag;
     std::optional<TTagRef> partner;
-    if (tag && !tag->Closing && tag->NameLine == at.Line && tag->Line == at.Line) partner = pairs.Partner(*tag);
-    if (!partner && lastRename_.valid && lastRename_.line == at.Line && editor_.Lines().Count() == lastRename_.lineCount) {
-        // A name being retyped (emptied on the way): its partner is the one renamed last.
+    if (lastRename_.valid && lastRename_.line == at.Line && editor_.Lines().Count() == lastRename_.lineCount) {
+        // The name renamed last, edited again (emptied on the way, perhaps):
+        // its partner is the one renamed then.
         const int start = lastRename_.nameStart;
         if (start >= 1 && start <= static_cast<int>(text.size()) && text[static_cast<size_t>(start - 1)] == '<') {
             TTagRef t;
@@ -162,6 +168,13 @@ void TMarkupAssist::prepareRename(TCodeEditorCommand command, char) {
         }
     }
     lastRename_.valid = false;
+    if (!partner) {
+        // Only a whole tag (its ">" typed) has a partner to rename: a tag
+        // being typed is no rename, and costs no search.
+        tag = tagAtCaret(pairs);
+        if (tag && !tag->Closing && tag->NameLine == at.Line && tag->Line == at.Line && tag->EndLine >= 0)
+            partner = pairs.Partner(*tag);
+    }
     if (!tag || !partner || from < tag->NameStart || to > tag->NameEnd) return;
     rename_ = Rename{true, at.Line, tag->NameStart, tag->Name, *partner, editor_.LineLength(at.Line + 1),
                      editor_.Lines().Count()};
@@ -253,10 +266,16 @@ std::optional<TTagRef> TMarkupAssist::tagAtCaret(TTagPairs& pairs) {
 std::optional<std::pair<TTagRef, TTagRef>> TMarkupAssist::MatchingPair(size_t maxBytes) {
     TTagPairs pairs(Source(), &index_);
     const std::optional<TTagRef> tag = tagAtCaret(pairs);
-    if (!tag) return std::nullopt;
+    if (!tag || tag->EndLine < 0) return std::nullopt;  // a tag being typed has no pair yet
+    // The caret moving inside one name asks again for the same pair.
+    PairCache& c = pairCache_;
+    if (c.valid && c.editCount == editor_.Lines().EditCount() && c.line == tag->Line && c.start == tag->Start &&
+        c.maxBytes == maxBytes && c.kind == kind_)
+        return c.pair;
     const std::optional<TTagRef> partner = pairs.Partner(*tag, maxBytes);
-    if (!partner) return std::nullopt;
-    return std::make_pair(*tag, *partner);
+    c = PairCache{true, editor_.Lines().EditCount(), tag->Line, tag->Start, maxBytes, kind_, std::nullopt};
+    if (partner) c.pair = std::make_pair(*tag, *partner);
+    return c.pair;
 }
 
 bool TMarkupAssist::JumpToPartner() {

@@ -11,6 +11,7 @@
 // Everything works through the editor's public edit operations (selection,
 // SelectedText, caret, undo blocks), only in HTML, the HTML of PHP and (tags
 // only) XML documents, only in normal selection mode and insert mode.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -128,6 +129,15 @@ private:
         TBufferCoord current;              // the place the caret was sent to
         int typed = 0;                     // bytes typed there since
     } stops_;
+    struct PairCache {
+        bool valid = false;
+        uint64_t editCount = 0;
+        int line = 0;
+        int start = 0;
+        size_t maxBytes = 0;
+        std::optional<DocumentKind> kind;
+        std::optional<std::pair<TTagRef, TTagRef>> pair;
+    } pairCache_;
     TBufferCoord caretBefore_;
     int linesBefore_ = 0;
 };

@@ -242,16 +242,71 @@ public:
 };
 
 TMarkupSource::TMarkupSource() = default;
-TMarkupSource::~TMarkupSource() = default;
+TMarkupSource::~TMarkupSource() { follow(nullptr); }
 
-void TMarkupSource::SetDocument(const TCodeEditStringList* lines, TCodeEditHighlighterLink* link, DocumentKind kind) {
+void TMarkupSource::follow(TCodeEditStringList* lines) {
+    if (lines == lines_) return;
+    if (lines_) {
+        lines_->OnLinePut.Unsubscribe(tokens_[0]);
+        lines_->OnLinesInserted.Unsubscribe(tokens_[1]);
+        lines_->OnLinesDeleted.Unsubscribe(tokens_[2]);
+        lines_->OnLinesCleared.Unsubscribe(tokens_[3]);
+    }
     lines_ = lines;
+    rawTags_.assign(lines ? static_cast<size_t>(lines->Count()) : 0, 0);
+    if (!lines) return;
+    auto forget = [this](int index, int count) {
+        for (int i = index; i < index + count && i < static_cast<int>(rawTags_.size()); ++i)
+            rawTags_[static_cast<size_t>(i)] = 0;
+    };
+    tokens_[0] = lines->OnLinePut.Subscribe(forget);
+    tokens_[1] = lines->OnLinesInserted.Subscribe([this](int index, int count) {
+        if (index >= 0 && index <= static_cast<int>(rawTags_.size()))
+            rawTags_.insert(rawTags_.begin() + index, static_cast<size_t>(count), 0);
+        else
+            rawTags_.assign(static_cast<size_t>(lines_->Count()), 0);
+    });
+    tokens_[2] = lines->OnLinesDeleted.Subscribe([this](int index, int count) {
+        if (index >= 0 && index + count <= static_cast<int>(rawTags_.size()))
+            rawTags_.erase(rawTags_.begin() + index, rawTags_.begin() + index + count);
+        else
+            rawTags_.assign(static_cast<size_t>(lines_->Count()), 0);
+    });
+    tokens_[3] = lines->OnLinesCleared.Subscribe([this] { rawTags_.clear(); });
+}
+
+bool TMarkupSource::HoldsRawTextTag(int line) {
+    if (!lines_ || line < 0 || line >= lines_->Count()) return false;
+    if (rawTags_.size() != static_cast<size_t>(lines_->Count())) rawTags_.assign(static_cast<size_t>(lines_->Count()), 0);
+    uint8_t& known = rawTags_[static_cast<size_t>(line)];
+    if (known == 0) {
+        const std::string_view text = lines_->Line(line);
+        known = 1;
+        for (size_t p = text.find('<'); p != std::string_view::npos && known == 1; p = text.find('<', p + 1)) {
+            size_t n = p + 1;
+            if (n < text.size() && text[n] == '/') ++n;
+            if (n + 5 > text.size() || (text[n] | 0x20) != 's') continue;
+            const std::string_view rest = text.substr(n, 6);
+            auto is = [&](std::string_view name) {
+                if (rest.size() < name.size()) return false;
+                for (size_t i = 0; i < name.size(); ++i)
+                    if ((rest[i] | 0x20) != name[i]) return false;
+                return true;
+            };
+            if (is("script") || is("style")) known = 2;
+        }
+    }
+    return known == 2;
+}
+
+void TMarkupSource::SetDocument(TCodeEditStringList* lines, TCodeEditHighlighterLink* link, DocumentKind kind) {
+    follow(lines);
     link_ = link;
     kind_ = kind;
     if (kind == DocumentKind::PHP) {
         if (!php_) php_ = std::make_unique<PhpLines>();
+        if (php_->lines != lines) php_->anchor = -1;
         php_->lines = lines;
-        php_->anchor = -1;
     } else {
         php_.reset();
     }
@@ -261,7 +316,7 @@ int TMarkupSource::LineCount() const { return lines_ ? lines_->Count() : 0; }
 
 std::string_view TMarkupSource::Text(int line) const { return lines_ ? lines_->Line(line) : std::string_view(); }
 
-void TMarkupSource::Tokens(int line, const Visitor& visit) {
+void TMarkupSource::Tokens(int line, const Visitor& visit, int from) {
     if (!lines_ || line < 0 || line >= lines_->Count()) return;
     if (php_) {
         php_->tokens(line, visit);
@@ -270,7 +325,8 @@ void TMarkupSource::Tokens(int line, const Visitor& visit) {
     if (!link_ || !HasMarkup()) return;
     const std::string_view text = lines_->Line(line);
     const bool xml = kind_ == DocumentKind::XML;
-    link_->ScanTokens(*lines_, line, [&](const TLinkToken& t) { return visit(xml ? XmlToken(t, text) : HtmlToken(t, text)); });
+    link_->ScanTokens(
+        *lines_, line, [&](const TLinkToken& t) { return visit(xml ? XmlToken(t, text) : HtmlToken(t, text)); }, from);
 }
 
 bool TMarkupSource::TokenAt(int line, int pos, TMarkupToken& out) {

@@ -10,6 +10,7 @@
 // lines are read as HTML with every "<? ... ?>" block blanked out, from a
 // starting line a bounded distance above the line asked about, and the states
 // are kept until the text changes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,7 +70,7 @@ public:
 
     // The document: its lines, the editor's link to its highlighter and its
     // kind. The source keeps pointers; set again when any of them changes.
-    void SetDocument(const TCodeEditStringList* lines, TCodeEditHighlighterLink* link, DocumentKind kind);
+    void SetDocument(TCodeEditStringList* lines, TCodeEditHighlighterLink* link, DocumentKind kind);
     const TCodeEditStringList& Lines() const { return *lines_; }
     TCodeEditHighlighterLink* Link() const { return link_; }
     DocumentKind Kind() const { return kind_; }
@@ -80,9 +81,9 @@ public:
     std::string_view Text(int line) const;
 
     // Visits the markup tokens of a line (0-based) in order until visit
-    // returns false.
+    // returns false; from: tokens that end before it may be left out.
     using Visitor = std::function<bool(const TMarkupToken&)>;
-    void Tokens(int line, const Visitor& visit);
+    void Tokens(int line, const Visitor& visit, int from = 0);
     // The token holding the byte before pos (pos 0: none) or the last one
     // before pos; false when there is none. Its After is the state at pos when
     // pos >= its End.
@@ -91,6 +92,10 @@ public:
     TMarkupState StateBeforeLine(int line);
     // The state at a position.
     TMarkupState StateAt(int line, int pos);
+    // Whether a line holds "<script", "<style" or "</" of either (letter case
+    // ignored): known per line while the line stays as it is, so that the
+    // look back for a script or style block skips the other lines at once.
+    bool HoldsRawTextTag(int line);
 
     // How many lines above the line asked about a PHP document's HTML is
     // scanned from (the line there is taken to start in text).
@@ -98,7 +103,11 @@ public:
 
 private:
     class PhpLines;
-    const TCodeEditStringList* lines_ = nullptr;
+    void follow(TCodeEditStringList* lines);
+    TCodeEditStringList* lines_ = nullptr;
+    // Per line: 0 not known yet, 1 no script or style tag, 2 one at least.
+    std::vector<uint8_t> rawTags_;
+    std::array<int, 4> tokens_{};  // the subscriptions to the buffer's hooks
     TCodeEditHighlighterLink* link_ = nullptr;
     DocumentKind kind_ = DocumentKind::HTML;
     std::unique_ptr<PhpLines> php_;

@@ -87,6 +87,7 @@ std::string TTagIndex::signature() const {
 }
 
 bool TTagIndex::Refresh() {
+    if (watched_ && read_) return false;
     std::string now = signature();
     if (read_ && now == signature_) return false;
     signature_ = std::move(now);

@@ -61,6 +61,11 @@ public:
     bool Refresh();
     // How many times the folder was read (tests).
     int Reads() const { return reads_; }
+    // Watched: whoever watches the folder calls Invalidate when something in
+    // it changes, and Refresh reads only then (instead of looking at every
+    // file each time).
+    void SetWatched(bool watched) { watched_ = watched; }
+    void Invalidate() { read_ = false; }
 
     // The tags in list order (group headers and empty lines left out).
     const std::vector<TTagInfo>& Tags() const { return tags_; }
@@ -88,6 +93,7 @@ private:
     std::string folder_;
     std::string signature_;
     bool read_ = false;
+    bool watched_ = false;
     int reads_ = 0;
     std::vector<TTagInfo> tags_;
     std::unordered_map<std::string, size_t> byName_;  // upper-case name -> tags_ index

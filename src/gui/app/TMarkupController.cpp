@@ -1,6 +1,8 @@
 #include "gui/app/TMarkupController.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -23,6 +25,12 @@ namespace pelm {
 
 namespace {
 
+// How far the tag pair at the caret is looked for while the caret moves (the
+// jump looks through the whole document).
+constexpr size_t kLiveSearchBytes = size_t{1} << 20;
+// How long the caret rests in a tag name before its pair is looked for.
+constexpr int kMatchDelayMs = 80;
+
 // Whether c typed into the word of the list's zone ends the word.
 bool EndsWord(const TCompletion& c, char quote, unsigned char ch) {
     switch (c.Zone) {
@@ -40,18 +48,30 @@ TMarkupController::TMarkupController(TfrMain& main, TCodeEdit& editor) : main_(m
     assist_ = std::make_unique<TMarkupAssist>(editor.Model(), index_);
     assist_->OnTyped = [this](char ch) { typed(ch); };
     popup_ = new TCompletionPopup(editor.viewport());
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        index_.Invalidate();
+        watchLibrary(libraryFolder_);
+    });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+        index_.Invalidate();
+        watchLibrary(libraryFolder_);
+    });
     connect(popup_, &TCompletionPopup::accepted, this, [this] { accept(); });
     editor.KeyFilter = [this](QKeyEvent* e) { return popupKey(e); };
+    // The tag pair is looked for once the caret rests (a search may read far).
+    matchTimer_.setSingleShot(true);
+    matchTimer_.setInterval(kMatchDelayMs);
+    connect(&matchTimer_, &QTimer::timeout, this, [this] { updateMatching(); });
     connect(&editor, &TCodeEdit::caretMoved, this, [this] {
         followCaret();
-        updateMatching();
+        scheduleMatching();
     });
     kindToken_ = main.Session().OnKindChanged.Subscribe([this](DocumentKind kind) {
         assist_->SetKind(kind);
         closePopup();
-        updateMatching();
+        scheduleMatching();
     });
-    changeToken_ = main.Session().OnChange.Subscribe([this] { updateMatching(); });
+    changeToken_ = main.Session().OnChange.Subscribe([this] { scheduleMatching(); });
     assist_->SetKind(main.Kind());
 }
 
@@ -103,7 +123,7 @@ void TMarkupController::CreateMenus() {
 }
 
 void TMarkupController::ApplyOptions(const TAppOptions& o, const QString& programDir) {
-    index_.SetFolder(FileNameBytes(programDir + QStringLiteral("Library/Tags/")));
+    watchLibrary(programDir + QStringLiteral("Library/Tags/"));
     TMarkupSettings& s = assist_->Settings();
     s.Completion = o.Completion;
     s.AutoCloseTags = o.AutoCloseTags;
@@ -115,7 +135,28 @@ void TMarkupController::ApplyOptions(const TAppOptions& o, const QString& progra
     matchColour_ = o.MatchingTagColor;
     if (!s.Completion) closePopup();
     editor_.SetTextMarks({});
-    updateMatching();
+    scheduleMatching();
+}
+
+// The library folder and its files are watched: a change makes the index
+// read them again when it is next asked.
+void TMarkupController::watchLibrary(const QString& folder) {
+    if (folder != libraryFolder_) {
+        libraryFolder_ = folder;
+        index_.SetFolder(FileNameBytes(folder));
+        index_.SetWatched(true);
+        if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+        if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+        if (QDir(folder).exists()) watcher_.addPath(folder);
+    }
+    // Files replaced or added since are watched again.
+    QStringList files;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) files << f.filePath();
+    const QStringList watched = watcher_.files();
+    QStringList missing;
+    for (const QString& f : files)
+        if (!watched.contains(f)) missing << f;
+    if (!missing.isEmpty()) watcher_.addPaths(missing);
 }
 
 TCompletionSettings TMarkupController::completionSettings() const {
@@ -237,6 +278,42 @@ void TMarkupController::accept() {
 
 void TMarkupController::typed(char ch) {
     if (PopupShown() || !assist_->Settings().Completion) return;
+    // Most typed characters open nothing: a cheap look at the text and at the
+    // highlighter's state first, the whole context only where a list may open.
+    const TTextPos caret = assist_->Caret();
+    const std::string_view text = editor_.Model().LineText(caret.Line + 1);
+    if (caret.Pos < 1 || caret.Pos > static_cast<int>(text.size())) return;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool css = assist_->Kind() == DocumentKind::CSS;
+    const std::string_view head = text.substr(0, static_cast<size_t>(caret.Pos));
+    const bool maybeCss = css || head.find_first_of("{;") != std::string_view::npos ||
+                          head.find("style") != std::string_view::npos || head.find("STYLE") != std::string_view::npos;
+    TMarkupSource& src = assist_->Source();
+    switch (c) {
+        case '<':
+        case '&': break;
+        case '/':
+            if (caret.Pos < 2 || text[static_cast<size_t>(caret.Pos - 2)] != '<') return;
+            break;
+        case ' ':
+            if (css || src.StateAt(caret.Line, caret.Pos) != TMarkupState::InTag) return;
+            break;
+        case '=':
+            if (css || src.StateAt(caret.Line, caret.Pos) != TMarkupState::ValueExpected) return;
+            break;
+        case '"':
+        case '\'':
+            if (css || src.StateAt(caret.Line, caret.Pos) != TMarkupState::InValue) return;
+            break;
+        case ':':
+            if (!maybeCss) return;
+            break;
+        default:
+            // A letter opens the list only at the start of a CSS property.
+            if (!((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || !maybeCss) return;
+            if (caret.Pos >= 2 && IsNameChar(static_cast<unsigned char>(text[static_cast<size_t>(caret.Pos - 2)]))) return;
+            break;
+    }
     const TMarkupContext ctx = assist_->ContextAtCaret();
     if (OpensCompletion(ctx, ch)) openCompletion();
 }
@@ -266,22 +343,33 @@ void TMarkupController::pnkTagExpandClick() {
 
 // ---------------------------------------------------------------- the tag pair
 
+// A cheap look at the text: the caret stands in a name right after "<" or "</".
+bool TMarkupController::caretInTagName() const {
+    const TTextPos caret = assist_->Caret();
+    const std::string_view text = editor_.Model().LineText(caret.Line + 1);
+    int i = std::min(caret.Pos, static_cast<int>(text.size()));
+    while (i > 0 && IsNameChar(static_cast<unsigned char>(text[static_cast<size_t>(i - 1)]))) --i;
+    if (i > 0 && text[static_cast<size_t>(i - 1)] == '/') --i;
+    return i > 0 && text[static_cast<size_t>(i - 1)] == '<';
+}
+
+void TMarkupController::scheduleMatching() {
+    if (assist_->Settings().MatchingTags && assist_->Active() && caretInTagName()) {
+        matchTimer_.start();
+        return;
+    }
+    matchTimer_.stop();
+    if (!editor_.TextMarks().empty()) editor_.SetTextMarks({});
+}
+
 void TMarkupController::updateMatching() {
     std::vector<TCodeEditRenderer::TextMark> marks;
-    if (assist_->Settings().MatchingTags && assist_->Active()) {
-        // A cheap look first: the caret stands in a name right after "<" or "</".
-        const TTextPos caret = assist_->Caret();
-        const std::string_view text = editor_.Model().LineText(caret.Line + 1);
-        int i = std::min(caret.Pos, static_cast<int>(text.size()));
-        while (i > 0 && IsNameChar(static_cast<unsigned char>(text[static_cast<size_t>(i - 1)]))) --i;
-        if (i > 0 && text[static_cast<size_t>(i - 1)] == '/') --i;
-        if (i > 0 && text[static_cast<size_t>(i - 1)] == '<') {
-            if (const auto pair = assist_->MatchingPair()) {
-                for (const TTagRef* t : {&pair->first, &pair->second}) {
-                    if (t->Line != t->NameLine) continue;
-                    const int end = t->Closing && t->EndLine == t->Line ? t->End : t->NameEnd;
-                    marks.push_back({t->Line + 1, t->Start, end, matchColour_});
-                }
+    if (assist_->Settings().MatchingTags && assist_->Active() && caretInTagName()) {
+        if (const auto pair = assist_->MatchingPair(kLiveSearchBytes)) {
+            for (const TTagRef* t : {&pair->first, &pair->second}) {
+                if (t->Line != t->NameLine) continue;
+                const int end = t->Closing && t->EndLine == t->Line ? t->End : t->NameEnd;
+                marks.push_back({t->Line + 1, t->Start, end, matchColour_});
             }
         }
     }

@@ -7,8 +7,10 @@
 // is the bracket match elsewhere), selecting the element and expanding an
 // abbreviation. The decisions are the core's (core/markup/TMarkupAssist.h);
 // this class shows them.
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,8 @@ public:
     ~TMarkupController() override;
 
     TMarkupAssist& Assist() { return *assist_; }
+    // Looks for the tag pair at the caret now instead of once it rests.
+    void UpdateMatchingNow() { updateMatching(); }
     TTagIndex& Index() { return index_; }
     TCompletionPopup* Popup() const { return popup_; }
     bool PopupShown() const;
@@ -65,7 +69,11 @@ private:
     void followCaret();
     bool popupKey(QKeyEvent* event);
     void typed(char ch);
+    // The tag pair's highlight: cleared at once when the caret leaves tag
+    // names, looked for when it rests in one.
+    void scheduleMatching();
     void updateMatching();
+    bool caretInTagName() const;
     TCompletionSettings completionSettings() const;
 
     TfrMain& main_;
@@ -76,6 +84,10 @@ private:
     TCompletion completion_;   // the list shown
     uint32_t matchColour_ = kDefaultMatchingTagColor;
     bool accepting_ = false;
+    QTimer matchTimer_;
+    QFileSystemWatcher watcher_;
+    QString libraryFolder_;
+    void watchLibrary(const QString& folder);
     mutable std::vector<TCharEntry> chars_;  // the character list, read when a list opens
     TListenerToken kindToken_{};
     TListenerToken changeToken_{};

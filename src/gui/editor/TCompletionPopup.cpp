@@ -1,8 +1,9 @@
 #include "gui/editor/TCompletionPopup.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -12,18 +13,54 @@ namespace pelm {
 namespace {
 constexpr int kVisibleRows = 10;
 constexpr int kDescriptionWidth = 260;
+constexpr int kMaxListWidth = 320;
 }  // namespace
+
+// The rows shown: entries by index, so that a new filter only swaps the rows.
+class TCompletionPopup::Rows : public QAbstractListModel {
+public:
+    explicit Rows(QObject* parent) : QAbstractListModel(parent) {}
+    std::vector<Entry> entries;
+    std::vector<int> rows;
+    QColor dimmed;
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
+        const Entry& e = entries[static_cast<size_t>(rows[static_cast<size_t>(index.row())])];
+        if (role == Qt::DisplayRole) return e.Label;
+        if (role == Qt::ForegroundRole && e.Dimmed) return dimmed;
+        return {};
+    }
+    void setEntries(const std::vector<Entry>& e) {
+        beginResetModel();
+        entries = e;
+        rows.clear();
+        endResetModel();
+    }
+    void setRows(const std::vector<int>& r) {
+        beginResetModel();
+        rows = r;
+        endResetModel();
+    }
+};
 
 TCompletionPopup::TCompletionPopup(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("completionPopup"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
-    list_ = new QListWidget(this);
+    model_ = new Rows(this);
+    model_->dimmed = palette().color(QPalette::Disabled, QPalette::Text);
+    list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("completionList"));
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setUniformItemSizes(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setModel(model_);
     description_ = new QLabel(this);
     description_->setObjectName(QStringLiteral("completionDescription"));
     description_->setWordWrap(true);
@@ -36,47 +73,48 @@ TCompletionPopup::TCompletionPopup(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(1);
     layout->addWidget(list_);
     layout->addWidget(description_);
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { showDescription(); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { emit accepted(); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showDescription(); });
+    connect(list_, &QListView::doubleClicked, this, [this] { emit accepted(); });
     hide();
 }
 
 void TCompletionPopup::ShowEntries(const std::vector<Entry>& entries, const std::vector<int>& rows, QPoint at,
                                    int lineHeight) {
-    entries_ = entries;
+    model_->setEntries(entries);
     at_ = at;
     lineHeight_ = lineHeight;
+    // One width for the list whatever the filter leaves.
+    const QFontMetrics metrics(list_->font());
+    int width = 80;
+    for (const Entry& e : entries) width = std::max(width, metrics.horizontalAdvance(e.Label) + 24);
+    listWidth_ = std::min(width + list_->verticalScrollBar()->sizeHint().width(), kMaxListWidth);
+    rowHeight_ = metrics.height() + 2;
+    shownRows_ = -1;
     SetRows(rows);
 }
 
 void TCompletionPopup::SetRows(const std::vector<int>& rows) {
-    rows_ = rows;
-    list_->clear();
-    if (rows_.empty()) {
+    model_->setRows(rows);
+    if (rows.empty()) {
         hide();
         return;
     }
-    int width = 80;
-    const QFontMetrics metrics(list_->font());
-    for (int i : rows_) {
-        const Entry& e = entries_[static_cast<size_t>(i)];
-        auto* item = new QListWidgetItem(e.Label, list_);
-        if (e.Dimmed) item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-        width = std::max(width, metrics.horizontalAdvance(e.Label) + 24);
+    list_->setCurrentIndex(model_->index(0));
+    const int visible = std::min(kVisibleRows, static_cast<int>(rows.size()));
+    if (visible != shownRows_) {
+        shownRows_ = visible;
+        list_->setFixedSize(listWidth_, rowHeight_ * visible + 2 * list_->frameWidth());
+        adjustSize();
+        place();
     }
-    list_->setCurrentRow(0);
-    const int rowHeight = std::max(list_->sizeHintForRow(0), metrics.height());
-    const int visible = std::min(kVisibleRows, static_cast<int>(rows_.size()));
-    list_->setFixedSize(std::min(width + list_->verticalScrollBar()->sizeHint().width(), 320),
-                        rowHeight * visible + 2 * list_->frameWidth());
     showDescription();
-    place();
-    show();
-    raise();
+    if (!isVisible()) {
+        show();
+        raise();
+    }
 }
 
 void TCompletionPopup::place() {
-    adjustSize();
     QWidget* p = parentWidget();
     QPoint at = at_;
     if (p) {
@@ -88,34 +126,32 @@ void TCompletionPopup::place() {
 }
 
 void TCompletionPopup::showDescription() {
-    const int row = list_->currentRow();
-    description_->setText(row >= 0 && row < static_cast<int>(rows_.size())
-                              ? entries_[static_cast<size_t>(rows_[static_cast<size_t>(row)])].Description
-                              : QString());
+    const int i = Chosen();
+    description_->setText(i >= 0 ? model_->entries[static_cast<size_t>(i)].Description : QString());
 }
 
 int TCompletionPopup::Chosen() const {
-    const int row = list_->currentRow();
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)] : -1;
+    const int row = list_->currentIndex().row();
+    return row >= 0 && row < static_cast<int>(model_->rows.size()) ? model_->rows[static_cast<size_t>(row)] : -1;
 }
 
-int TCompletionPopup::RowCount() const { return static_cast<int>(rows_.size()); }
+int TCompletionPopup::RowCount() const { return static_cast<int>(model_->rows.size()); }
 
 QString TCompletionPopup::ChosenLabel() const {
     const int i = Chosen();
-    return i >= 0 ? entries_[static_cast<size_t>(i)].Label : QString();
+    return i >= 0 ? model_->entries[static_cast<size_t>(i)].Label : QString();
 }
 
 QString TCompletionPopup::DescriptionText() const { return description_->text(); }
 
 void TCompletionPopup::Move(int rows) {
-    if (rows_.empty()) return;
-    const int row = std::clamp(list_->currentRow() + rows, 0, static_cast<int>(rows_.size()) - 1);
-    list_->setCurrentRow(row);
+    if (model_->rows.empty()) return;
+    const int row = std::clamp(list_->currentIndex().row() + rows, 0, static_cast<int>(model_->rows.size()) - 1);
+    list_->setCurrentIndex(model_->index(row));
 }
 
 void TCompletionPopup::MovePage(int direction) {
-    Move(direction * std::max(1, std::min(kVisibleRows, static_cast<int>(rows_.size())) - 1));
+    Move(direction * std::max(1, std::min(kVisibleRows, static_cast<int>(model_->rows.size())) - 1));
 }
 
 }  // namespace pelm

@@ -8,7 +8,7 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace pelm {
 
@@ -43,15 +43,18 @@ signals:
     void accepted();
 
 private:
+    class Rows;
     void showDescription();
     void place();
 
-    QListWidget* list_;
+    Rows* model_;
+    QListView* list_;
     QLabel* description_;
-    std::vector<Entry> entries_;
-    std::vector<int> rows_;
     QPoint at_;
     int lineHeight_ = 0;
+    int listWidth_ = 0;
+    int rowHeight_ = 0;
+    int shownRows_ = -1;  // rows the list is sized for
 };
 
 }  // namespace pelm
