@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMenu>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ TMarkupController::TMarkupController(TfrMain& main, TCodeEdit& editor) : main_(m
     });
     connect(popup_, &TCompletionPopup::accepted, this, [this] { accept(); });
     editor.KeyFilter = [this](QKeyEvent* e) { return popupKey(e); };
+    // The list goes when the editor loses the keyboard or its view scrolls.
+    editor.installEventFilter(this);
+    for (QScrollBar* bar : {editor.verticalScrollBar(), editor.horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (PopupShown() && !accepting_) closePopup();
+        });
     // The tag pair is looked for once the caret rests (a search may read far).
     matchTimer_.setSingleShot(true);
     matchTimer_.setInterval(kMatchDelayMs);
@@ -82,6 +89,11 @@ TMarkupController::~TMarkupController() {
 }
 
 bool TMarkupController::PopupShown() const { return popup_->isVisible(); }
+
+bool TMarkupController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &editor_ && event->type() == QEvent::FocusOut && PopupShown()) closePopup();
+    return QObject::eventFilter(watched, event);
+}
 
 void TMarkupController::CreateMenus() {
     auto item = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys,

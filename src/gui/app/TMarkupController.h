@@ -59,6 +59,9 @@ public:
     QAction* pnkTagSelectElement = nullptr;
     QAction* pnkTagExpand = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Opens the list at the caret; false when there is none there.
     bool openCompletion();
