@@ -142,8 +142,9 @@ void TMarkupAssist::prepareRename(TCodeEditorCommand command, char) {
         ++to;
     }
     // A look at the text first: an opening tag's name ends at the edit.
+    if (from < 1 || from > static_cast<int>(text.size())) return;
     {
-        int i = std::min(from, static_cast<int>(text.size()));
+        int i = from;
         while (i > 0 && IsNameChar(static_cast<unsigned char>(text[static_cast<size_t>(i - 1)]))) --i;
         if (i == 0 || text[static_cast<size_t>(i - 1)] != '<') return;
     }

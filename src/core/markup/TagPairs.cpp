@@ -22,7 +22,7 @@ bool TTagPairs::SameTagName(const std::string& a, const std::string& b) const {
 
 bool TTagPairs::mayHoldTags(int line) const {
     const std::string_view text = src_.Text(line);
-    return std::memchr(text.data(), '<', text.size()) || std::memchr(text.data(), '>', text.size());
+    return !text.empty() && (std::memchr(text.data(), '<', text.size()) || std::memchr(text.data(), '>', text.size()));
 }
 
 void TTagPairs::LineTags(int line, std::vector<TTagRef>& out) { lineTags(line, out, nullptr); }

@@ -116,6 +116,8 @@ TEST(MarkupAssistTest, RenamingAnOpeningTagRenamesItsPartnerInOneUndoStep) {
         {"<b>x</b|>", "r", "<b>x</br|>"},          // a closing tag leaves the opening one
         {"<b|>x</b>", "{BS}", "<|>x</>"},         // emptied, to be typed anew
         {"<!-- <b|>x</b> -->", "i", "<!-- <bi|>x</b> -->"},
+        {"|<b>x</b>", "{BS}", "|<b>x</b>"},       // nothing before the caret
+        {"<b>x</b>\n|<i>", "{BS}", "<b>x</b>|<i>"},
     };
     for (const Case& c : cases) {
         MarkupDoc d(c.marked);
