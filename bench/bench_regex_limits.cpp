@@ -31,8 +31,9 @@ const Limit kLimits[] = {
     {"\\B{99999999}", ""},
     {"(a*){2,}", "aaa"},
     // The exponential trap with a back reference, which the failure memory cannot
-    // cover: the step budget ends it.
+    // cover: the step budget (or the clock) ends it.
     {"(x+x+)+\\1y", std::string(40, 'x') + "!y"},
+    {"(x+x+)+y\\1", std::string(40, 'x') + "!y"},
     {"(x+x+)+\\1y", std::string(100000, 'x') + "!y"},
     // The slowest steps: case-blind comparisons, and the failure memory or the
     // verdict table of a larger program over a megabyte.
@@ -57,10 +58,11 @@ void BM_Limit(benchmark::State& state) {
         benchmark::DoNotOptimize(outcome);
     }
     state.counters["outcome"] = outcome;
+    // The longest a search holds the window: CPU time of the one iteration.
 }
 
 }  // namespace
 
-BENCHMARK(BM_Limit)->DenseRange(0, 14)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Limit)->DenseRange(0, 15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

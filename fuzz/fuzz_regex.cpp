@@ -1,5 +1,6 @@
 // Fuzzes the regular-expression engine: the first byte holds the six modifiers
-// (bits i r s g m x), the rest is the expression, a NUL byte, and the subject
+// (bits i r s g m x) and the character model (bit 6: UTF-8, where every match
+// and group must begin and end between characters), the rest is the expression, a NUL byte, and the subject
 // (a second NUL inside the subject ends it for the engine, as in the editor).
 // The engine must either refuse the expression with a compile error or find
 // every match of the subject through RunOn and RunNext, or stop with one of the
@@ -19,6 +20,7 @@
 
 #include "core/search/TRegEngine.h"
 #include "core/search/TRegEngineImpl.h"
+#include "core/text/Utf8.h"
 
 using pelm::ERegEngine;
 using pelm::TRegEngine;
@@ -50,6 +52,10 @@ int allMatches(TRegEngine& re, std::string_view expr, std::string_view subject, 
             Match m{};
             int start = re.GroupStart(0), length = re.GroupLength(0);
             if (start < 1 || length < 0 || start + length - 1 > len) fail("match outside the subject", expr, start);
+            const auto* s = reinterpret_cast<const unsigned char*>(subject.data());
+            auto between = [&](int at) { return pelm::utf8::IsCharStart(s, static_cast<size_t>(len), static_cast<size_t>(at)); };
+            if (re.CharModel() == pelm::SearchCharModel::Utf8 && !(between(start - 1) && between(start - 1 + length)))
+                fail("match inside a character", expr, start);
             for (int g = 0; g <= TRegEngine::kMaxGroup; ++g) {
                 int gs = re.GroupStart(g), gl = re.GroupLength(g);
                 if (g > re.GroupCount() && gs != -1) fail("group beyond the expression's groups", expr, g);
@@ -57,7 +63,7 @@ int allMatches(TRegEngine& re, std::string_view expr, std::string_view subject, 
                 m.groups[2 * g] = gs;
                 m.groups[2 * g + 1] = gl;
             }
-            re.FillTemplate("[$0|$1|${2}|$&|\\$|$14|$99]");
+            re.FillTemplate("[$0|$1|${2}|$&|\\$|$14|$99|\\1\\n\\\\]");
             out.push_back(m);
             found = re.RunNext();
         }
@@ -94,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRegEngine usual, table;
     for (TRegEngine* re : {&usual, &table}) {
         for (int k = 0; k < 6; ++k) re->SetModifier(k + 1, (mods >> k) & 1);
+        re->SetCharModel((mods & 0x40) ? pelm::SearchCharModel::Utf8 : pelm::SearchCharModel::Cp1251);
         re->SetExpressionText(expr);
     }
     std::vector<Match> a, b;

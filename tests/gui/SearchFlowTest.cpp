@@ -239,6 +239,50 @@ TEST_F(SearchFlowTest, InvalidExpressionShowsItsMessage) {
     EXPECT_TRUE(search_.confirmTexts.isEmpty());
 }
 
+// A replacement written with backslashes, as most users type it: \1 is the
+// group, not a literal "1".
+TEST_F(SearchFlowTest, BackslashGroupInReplacement) {
+    SetText("x <b>bold</b> y <b>more</b>");
+    // With PELM_SCREENSHOTS naming a folder, the dialog and the window after the
+    // replacement are written there for a person to look at.
+    const QString folder = qEnvironmentVariable("PELM_SCREENSHOTS");
+    auto fill = Fill("<b>(.*?)</b>", "<strong>\\1</strong>", true);
+    search_.dialogs.push_back([&](TTextSearchDialog& d) {
+        const bool ok = fill(d);
+        if (!folder.isEmpty()) {
+            d.show();
+            QApplication::processEvents();
+            d.grab().save(folder + "/replace-backslash-group.png");
+        }
+        return ok;
+    });
+    search_.answers = {raReplaceAll};
+    w_->pnkSearchReplaceClick();
+    EXPECT_EQ(Editor().Lines().Text(), "x <strong>bold</strong> y <strong>more</strong>");
+    EXPECT_TRUE(prompts_.errors.isEmpty());
+    if (!folder.isEmpty()) {
+        w_->resize(900, 300);
+        w_->show();
+        Editor().SetCaretPos(TBufferCoord{1, 1});
+        Editor().EnsureCaretVisible();
+        QApplication::processEvents();
+        w_->grab().save(folder + "/after-replace.png");
+    }
+}
+
+// An expression that would hold the window stops with a message of its own and
+// changes nothing.
+TEST_F(SearchFlowTest, TooComplexExpressionStopsWithItsMessage) {
+    const std::string line = std::string(40, 'x') + "!y";
+    SetText(line.c_str());
+    search_.dialogs.push_back(Fill("(x+x+)+y\\1", "z", true));
+    w_->pnkSearchReplaceClick();
+    ASSERT_EQ(prompts_.errors.size(), 1);
+    EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("регулярное выражение слишком сложно")))
+        << prompts_.errors[0].toStdString();
+    EXPECT_EQ(Editor().Lines().Text(), line);
+}
+
 TEST_F(SearchFlowTest, ReplaceAllCancelledInItsProgressWindowLeavesTheDocument) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "<div>" + std::to_string(i) + "</div>\r\n";

@@ -7,6 +7,13 @@
 // and the byte under the pattern's last byte both match, in either case; only
 // candidates are compared in full. A line or a block of many lines is searched
 // the same way.
+//
+// In UTF-8 text a match case search compares bytes as in Windows-1251 text; the
+// whole-word test looks at the Unicode characters around the match. Without
+// match case the characters are compared through their simple case folds, and a
+// match may differ from the pattern in length (K and the Kelvin sign); the
+// candidate test then looks at two bytes of the pattern's first characters whose
+// every case form has the same length.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +33,7 @@ public:
     int MatchPosition(int i) const override;
     int MatchCount() const override { return count_; }
     void SetSearchOptions(SearchOptions options) override;
+    void SetCharModel(SearchCharModel model) override;
     // Fails with "Pattern is empty" for an empty pattern.
     int FindAllInLine(std::string_view line) override;
     // The replacement text itself: a plain search has no substitution marks.
@@ -47,7 +55,15 @@ public:
 private:
     void BuildTranslation();
     void Prepare();
+    void PrepareFold();
     bool MatchesAt(const unsigned char* s, size_t n, size_t pos) const;
+    // The length of a match at pos compared through case folds, or 0.
+    size_t FoldMatchAt(const unsigned char* s, size_t n, size_t pos) const;
+    // The length of the match at the candidate pos, or 0.
+    size_t MatchAt(const unsigned char* s, size_t n, size_t pos) const {
+        return fold_ ? FoldMatchAt(s, n, pos) : MatchesAt(s, n, pos) ? static_cast<size_t>(patLen_) : 0;
+    }
+    bool WholeWordAt(const unsigned char* s, size_t n, size_t pos, size_t end) const;
     template <class Visit>
     bool ScanForward(const unsigned char* s, size_t n, Visit&& visit) const;
     template <class Visit>
@@ -64,12 +80,23 @@ private:
     std::array<bool, 256> isLast_{};
     std::array<unsigned char, 2> firstBytes_{};
     std::array<unsigned char, 2> lastBytes_{};
+    // The candidate test looks at these two bytes from the match start (the first
+    // and the last byte of the pattern, unless it compares case folds).
+    size_t offA_ = 0, offB_ = 0;
     bool vectorScan_ = false;    // both byte sets have at most two members
     bool hasLineBreak_ = false;  // the pattern holds CR or LF: no line can match
     bool prepared_ = false;
     bool sensitive_ = false;
     bool whole_ = false;
+    SearchCharModel model_ = SearchCharModel::Cp1251;
+    bool fold_ = false;         // UTF-8 without match case
+    bool checkStarts_ = false;  // a UTF-8 pattern with invalid bytes: matches must lie between characters
+    std::u32string folded_;     // fold_: the pattern's characters, case-folded
+    // fold_: the UTF-8 forms of each pattern character's case variants; empty
+    // when the pattern holds an invalid byte (then the text is decoded instead).
+    std::vector<std::vector<std::string>> forms_;
     std::vector<int> results_;
+    std::vector<int> lengths_;  // fold_: the byte length of each match
     int count_ = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/search/SearchCharModel.h"
+
 namespace pelm {
 
 // Search options: one byte, bits in this order (the engines read bits 0 and 1).
@@ -37,6 +39,9 @@ public:
     virtual int MatchPosition(int i) const = 0;
     virtual int MatchCount() const = 0;
     virtual void SetSearchOptions(SearchOptions options) = 0;
+    // The character model of the text searched (Windows-1251 until set), given
+    // when the engine is plugged into a document.
+    virtual void SetCharModel(SearchCharModel model) = 0;
     // Finds all matches in one line, left to right, and returns their number.
     virtual int FindAllInLine(std::string_view line) = 0;
     // The text that replaces foundText.

@@ -61,7 +61,8 @@ std::string TRegEngine::ErrorMessage(int code) {
         case 1007: return "TRegEngine(exec): ExecNext Without Exec[Pos]";
         case 1014: return "TRegEngine(exec): Loop Stack Exceeded";
         case 1015: return "TRegEngine(exec): Loop Without LoopEntry !";
-        case reTooComplex: return "TRegEngine(exec): Expression Is Too Complex For This Line";
+        case reTooComplex:
+            return "Поиск остановлен: регулярное выражение слишком сложно для этой строки";
         default: return "Unknown error";
     }
 }
@@ -80,6 +81,12 @@ void TRegEngine::SetExpressionText(std::string_view s) {
     if (hasExpression_ && program_ && s == expression_) return;
     expression_.assign(s.data(), s.size());
     hasExpression_ = true;
+    program_.reset();
+}
+
+void TRegEngine::SetCharModel(SearchCharModel model) {
+    if (model == model_) return;
+    model_ = model;
     program_.reset();
 }
 
@@ -139,7 +146,7 @@ int TRegEngine::GroupLength(int n) const {
 std::string TRegEngine::Group(int n) const {
     int s = GroupStart(n);
     if (s < 0) return {};
-    return input_.substr(static_cast<size_t>(s - 1), static_cast<size_t>(GroupLength(n)));
+    return std::string(in_.substr(static_cast<size_t>(s - 1), static_cast<size_t>(GroupLength(n))));
 }
 
 }  // namespace pelm

@@ -19,9 +19,17 @@
 // Every line also runs on a step budget, shared by RunOn and the RunNext calls
 // after it, that counts real work: instructions, the bytes repeats look at, the
 // bytes back references compare and the cells of that table. It bounds the time
-// of a search on any line to about a third of a second here, and where a search
-// stops does not depend on the machine or its load; a search that spends it,
-// or that outgrows the cap on the stack, stops with reTooComplex.
+// of a search on a line to about a third of a second here, and where a search
+// stops does not depend on the machine or its load. Where steps cost more than
+// that reckons with, a look at the thread's CPU time every 65536 steps stops a
+// search on one line after 0.4 s all the same. A search that spends its budget
+// or its time, or that outgrows the cap on the stack, stops with reTooComplex.
+//
+// In UTF-8 text (SetCharModel) the same dialect works on characters: a pattern
+// character, `.`, a bracket set and a class match one whole character of one to
+// four bytes, \w, \d, \s and \b know Unicode letters, digits and blanks, "i"
+// compares by simple case folding, \x{...} reaches any code point, and a match
+// starts and ends only between characters. Positions stay byte offsets.
 //
 // A loop over an operand that can match empty ((a*){2,}, \B{99999999}, or a
 // count on a group holding a back reference, as (|\1){1,25}) runs with a guard:
@@ -36,6 +44,7 @@
 #include <vector>
 
 #include "core/platform/Errors.h"
+#include "core/search/SearchCharModel.h"
 
 namespace pelm {
 
@@ -104,6 +113,11 @@ public:
     const std::string& ExpressionText() const { return expression_; }
     void SetExpressionText(std::string_view s);
 
+    // How the input encodes its characters (Windows-1251 at first). A change
+    // makes the next search recompile.
+    void SetCharModel(SearchCharModel model);
+    SearchCharModel CharModel() const { return model_; }
+
     // Modifiers by number: 1 i, 2 r, 3 s, 4 g, 5 m, 6 x. Another number: code 1013.
     void SetModifier(int index, bool on);
     bool GetModifier(int index) const;
@@ -121,6 +135,15 @@ public:
 
     // Copies text as the input (up to a NUL byte) and searches from position 1.
     bool RunOn(std::string_view text);
+    // The same without the copy: text must stay as it is while the results of
+    // this search (groups, RunNext, templates) are used. A caller that knows
+    // text holds no NUL byte says so with mayHoldNul false.
+    bool RunOnView(std::string_view text, bool mayHoldNul = true);
+    // The first offset from `from` on where a match of the expression could
+    // begin, or of the text every match holds, or npos when the rest of text
+    // has none: a line that holds no such offset holds no match. (From `from`
+    // itself when the expression tells nothing.)
+    size_t NextCandidate(std::string_view text, size_t from);
     // Searches again after the last match (one character further after an empty one).
     bool RunNext();
     // Searches the current input from a 1-based offset.
@@ -138,6 +161,11 @@ public:
     // length (start -1 for a group that did not take part), two ints per group.
     static std::string FillTemplateFrom(std::string_view tmpl, std::string_view text, const int* spans, int count);
     std::string ReplaceMatches(std::string_view text, std::string_view tmpl);
+    // Forgets the input (after searches on a caller's text that is going away).
+    void DropInput() {
+        in_ = {};
+        hasInput_ = lastSucceeded_ = false;
+    }
 
     int LastError() const { return lastError_; }
     static std::string ErrorMessage(int code);
@@ -153,6 +181,7 @@ private:
     std::string expression_;
     bool hasExpression_ = false;
     int modifiers_;
+    SearchCharModel model_ = SearchCharModel::Cp1251;
     std::array<bool, 256> blankSet_{};
     std::array<bool, 256> wordSet_{};
     std::array<bool, 256> lineBreakSet_{};
@@ -161,7 +190,8 @@ private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<Matcher> matcher_;
 
-    std::string input_;
+    std::string input_;    // the input, when RunOn copied it
+    std::string_view in_;  // the input searched: input_, or the caller's text (RunOnView)
     bool hasInput_ = false;
     bool lastSucceeded_ = false;
     std::array<int, 2 * (kMaxGroup + 1)> groups_{};  // 0-based start and end, -1 unset

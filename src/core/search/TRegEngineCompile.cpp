@@ -80,7 +80,12 @@ private:
         switch (nd.kind) {
             case NK::Char: in = CharInst(static_cast<unsigned char>(nd.a), nd.flag); return true;
             case NK::Set: in = Inst{}; in.op = opSet; in.x = nd.a; return true;
-            case NK::Any: in = Inst{}; in.op = nd.flag ? opAny : opAnyNL; return true;
+            case NK::USet: in = Inst{}; in.op = opUSet; in.atom = opUSet; in.x = nd.a; return true;
+            case NK::Any:
+                in = Inst{};
+                in.op = prog_.utf8 ? (nd.flag ? opAnyU : opAnyNLU) : (nd.flag ? opAny : opAnyNL);
+                in.atom = in.op;
+                return true;
             default: return false;
         }
     }
@@ -94,6 +99,7 @@ private:
         }
         switch (nd.kind) {
             case NK::Empty: return;
+            case NK::UChar: EmitConcat({n}); return;
             case NK::Bol: in.op = nd.flag ? opBolM : opBol; Push(in); return;
             case NK::Eol: in.op = nd.flag ? opEolM : opEol; Push(in); return;
             case NK::Bot: in.op = opBol; Push(in); return;
@@ -128,14 +134,23 @@ private:
         size_t k = 0;
         while (k < kids.size()) {
             // Runs of case-sensitive characters become one string compare.
+            // (A character of UTF-8 text from U+0080 on is always such a string.)
             size_t r = k;
-            while (r < kids.size() && p_.nodes[kids[r]].kind == NK::Char && !p_.nodes[kids[r]].flag) ++r;
-            if (r - k >= 2) {
+            auto exact = [&](size_t j) {
+                const Node& nd = p_.nodes[kids[j]];
+                return (nd.kind == NK::Char && !nd.flag) || nd.kind == NK::UChar;
+            };
+            while (r < kids.size() && exact(r)) ++r;
+            if (r - k >= 2 || (r > k && p_.nodes[kids[k]].kind == NK::UChar)) {
                 Inst in;
                 in.op = opStr;
                 in.x = static_cast<int>(prog_.strings.size());
-                in.y = static_cast<int>(r - k);
-                for (size_t j = k; j < r; ++j) prog_.strings.push_back(static_cast<char>(p_.nodes[kids[j]].a));
+                for (size_t j = k; j < r; ++j) {
+                    const Node& nd = p_.nodes[kids[j]];
+                    if (nd.kind == NK::UChar) utf8::Append(prog_.strings, static_cast<char32_t>(nd.a));
+                    else prog_.strings.push_back(static_cast<char>(nd.a));
+                }
+                in.y = static_cast<int>(prog_.strings.size()) - in.x;
                 Push(in);
                 k = r;
                 continue;
@@ -191,7 +206,8 @@ private:
         Inst single;
         if (SingleInst(body, single)) {
             Inst in;
-            in.op = opRep;
+            // Atoms of UTF-8 text that can be longer than a byte repeat by characters.
+            in.op = single.op >= opUSet ? opRepU : opRep;
             in.atom = single.op;
             in.c1 = single.c1;
             in.c2 = single.c2;
@@ -342,6 +358,23 @@ bool FirstBytes(const SyntaxTree& p, const TRegEngine::Program& prog, int n, Cha
         case NK::Set:
             for (int k = 0; k < 256; ++k) t[k] = t[k] || prog.sets[nd.a][k];
             return false;
+        case NK::UChar: t[utf8::Encode(static_cast<char32_t>(nd.a))[0] & 0xFF] = true; return false;
+        case NK::USet: {
+            const USet& u = prog.usets[static_cast<size_t>(nd.a)];
+            for (int k = 0; k < 0x80; ++k) t[k] = t[k] || u.ascii[k];
+            if (u.high == High::None) return false;
+            // A short list of characters begins with their first bytes; anything
+            // else may begin with any byte from 0x80 on.
+            size_t members = 0;
+            for (const auto& r : u.ranges) members += r.second - r.first + 1;
+            if (!u.negate && !u.fold && u.classes == 0 && members <= 16) {
+                for (const auto& r : u.ranges)
+                    for (char32_t c = r.first; c <= r.second; ++c) t[utf8::Encode(c)[0] & 0xFF] = true;
+            } else {
+                for (int k = 0x80; k < 256; ++k) t[k] = true;
+            }
+            return false;
+        }
         case NK::Any:
             for (int k = 0; k < 256; ++k) t[k] = true;
             return false;
@@ -381,6 +414,7 @@ void MandatoryRuns(const SyntaxTree& p, int n, std::string& run, std::string& be
                 run.push_back(static_cast<char>(nd.a));
             }
             return;
+        case NK::UChar: utf8::Append(run, static_cast<char32_t>(nd.a)); return;
         case NK::Group: MandatoryRuns(p, nd.kids[0], run, best); return;
         case NK::Concat:
             for (int k : nd.kids) MandatoryRuns(p, k, run, best);
@@ -396,7 +430,8 @@ long long MinLength(const SyntaxTree& p, int n) {
     constexpr long long kCap = 1LL << 40;
     const Node& nd = p.nodes[n];
     switch (nd.kind) {
-        case NK::Char: case NK::Set: case NK::Any: return 1;
+        case NK::Char: case NK::Set: case NK::Any: case NK::USet: return 1;
+        case NK::UChar: return static_cast<long long>(utf8::Encode(static_cast<char32_t>(nd.a)).size());
         case NK::Group: return MinLength(p, nd.kids[0]);
         case NK::Concat: {
             long long sum = 0;
@@ -446,7 +481,10 @@ void FindJoins(TRegEngine::Program& prog) {
             case opJmp: edge(i, static_cast<size_t>(c.x)); break;
             case opSplit: edge(i, static_cast<size_t>(c.x)); edge(i, static_cast<size_t>(c.y)); break;
             case opCntLoop: edge(i, i + 1); edge(i, static_cast<size_t>(c.y)); break;
-            case opRep: edge(i, i + 1); repNext[i + 1] = true; break;
+            case opRep: case opRepU:
+                edge(i, i + 1);
+                repNext[i + 1] = !c.possessive;
+                break;
             default: edge(i, i + 1); break;
         }
     }
@@ -487,11 +525,13 @@ void TRegEngine::Compile() {
     if (!(lineBreakPair_.empty() || (lineBreakPair_.size() == 2 && lineBreakPair_[0] != lineBreakPair_[1])))
         Raise(reBadLinePair, 0);
     auto prog = std::make_unique<Program>();
+    prog->utf8 = model_ == SearchCharModel::Utf8;
     try {
         SyntaxTree tree = ParseExpression(expression_, modifiers_, *prog, blankSet_, wordSet_);
         int root = tree.root;
         Emitter emitter(tree, *prog);
         emitter.EmitAll(root);
+        MarkPossessive(*prog);
         FindJoins(*prog);
         PrepareVerdict(*prog);
         CharTable first{};
@@ -506,17 +546,41 @@ void TRegEngine::Compile() {
                 prog->useFirst = true;
                 prog->first = first;
                 prog->firstSingle = count == 1 ? last : -1;
+                int spans = 0;
+                for (int k = 0; k < 256 && spans <= 4; ++k) {
+                    if (!first[k] || (k > 0 && first[k - 1])) continue;
+                    int e = k;
+                    while (e + 1 < 256 && first[e + 1]) ++e;
+                    if (spans < 4) prog->firstSpan[static_cast<size_t>(spans)] = {static_cast<uint8_t>(k), static_cast<uint8_t>(e)};
+                    ++spans;
+                }
+                prog->firstSpans = spans <= 4 ? spans : 0;
+                PreparePair(*prog);
+                if (prog->pairOn) prog->firstSingle = -1;  // the pair test is the sharper one
             }
         }
         std::string run, best;
         MandatoryRuns(tree, root, run, best);
         if (run.size() > best.size()) best = run;
-        prog->required = best;
+        // A single byte that is also the only first byte tells nothing more.
+        if (!(best.size() == 1 && prog->firstSingle == static_cast<unsigned char>(best[0]))) prog->required = best;
         prog->anchored = BeginsAnchored(tree, root);
         prog->minLength = MinLength(tree, root);
     } catch (const CompileError& ce) {
-        Raise(ce.code, ce.offset);
+        int offset = ce.offset;
+        if (prog->utf8) {
+            // The position counts characters of the expression, not bytes.
+            const auto* e = reinterpret_cast<const unsigned char*>(expression_.data());
+            offset = 0;
+            for (size_t i = 0; i < static_cast<size_t>(ce.offset) && i < expression_.size(); ++offset)
+                i += static_cast<size_t>(utf8::CharLength(e, expression_.size(), i));
+        }
+        Raise(ce.code, offset);
     }
+    prog->setStops.clear();
+    for (const CharTable& t : prog->sets) prog->setStops.push_back(StopsOf(t, 256));
+    for (USet& u : prog->usets)
+        if (u.high == High::All) u.stops = StopsOf(u.ascii, 0x80);
     prog->lineBreak = lineBreakSet_;
     prog->word = wordSet_;
     if (lineBreakPair_.size() == 2) {

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "core/search/TRegEngineImpl.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pelm {
 
@@ -24,6 +29,22 @@ constexpr size_t kMaxFrames = size_t(1) << 22;
 // reference compares, or one cell of the verdict table, so the figure does not
 // depend on the machine.
 constexpr long long kBudget = 50000000;
+// Whatever the steps cost, a search stops once it has taken this much CPU time
+// on one input, so that it never holds the window for more than half a second.
+// Builds with sanitizers run several times slower and get more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long long kTimeLimitMs = 4000;
+#else
+constexpr long long kTimeLimitMs = 400;
+#endif
+// Steps between two looks at the clock.
+constexpr long long kClockSteps = 1 << 16;
+
+long long ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 // Capture slots: start and end of groups 0..14, then the start of each open group.
 constexpr int kOpenSlot = 2 * (TRegEngine::kMaxGroup + 1);
 constexpr int kCapSlots = kOpenSlot + TRegEngine::kMaxGroup + 1;
@@ -44,19 +65,86 @@ int SameBytes(const unsigned char* a, const unsigned char* b, int n) {
 
 }  // namespace
 
+int regengine::RunToStop(const unsigned char* p, int lim, const Stops& stops) {
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8(static_cast<char>(stops.bytes[0]));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(stops.bytes[stops.count > 1 ? 1 : 0]));
+    const __m128i c = _mm_set1_epi8(static_cast<char>(stops.bytes[stops.count > 2 ? 2 : 0]));
+    for (; n + 16 <= lim; n += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)), _mm_cmpeq_epi8(x, c));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(hit))) return n + __builtin_ctz(m);
+    }
+#endif
+    for (; n < lim; ++n)
+        for (int k = 0; k < stops.count; ++k)
+            if (p[n] == stops.bytes[k]) return n;
+    return n;
+}
+
+regengine::Stops regengine::StopsOf(const CharTable& members, int upTo) {
+    Stops s;
+    for (int k = 0; k < upTo; ++k) {
+        if (members[static_cast<size_t>(k)]) continue;
+        if (s.count == 3) return Stops{};
+        s.bytes[s.count++] = static_cast<unsigned char>(k);
+    }
+    return s;
+}
+
+int regengine::FirstByteFrom(const TRegEngine::Program& p, const unsigned char* s, int at, int len) {
+    if (p.pairOn) return PairFrom(p, s, at, len);
+#if defined(__SSE2__)
+    if (p.firstSpans > 0) {
+        // A byte is in the range lo..hi when (byte - lo) wraps to at most hi - lo.
+        __m128i lo[4], span[4];
+        const int n = p.firstSpans;
+        for (int k = 0; k < n; ++k) {
+            lo[k] = _mm_set1_epi8(static_cast<char>(p.firstSpan[static_cast<size_t>(k)].first));
+            span[k] = _mm_set1_epi8(static_cast<char>(p.firstSpan[static_cast<size_t>(k)].second -
+                                                      p.firstSpan[static_cast<size_t>(k)].first));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        for (; at + 16 <= len; at += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+            __m128i hit = zero;
+            for (int k = 0; k < n; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(x, lo[k]), span[k]), zero));
+            if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(hit))) return at + __builtin_ctz(m);
+        }
+    }
+#endif
+    while (at < len && !p.first[s[at]]) ++at;
+    return at;
+}
+
 long long& regengine::StepBudget() {
     static long long steps = kBudget;
     return steps;
 }
 
-TRegEngine::Matcher::RepState& TRegEngine::Matcher::Rep(int pc) {
-    RepState& rs = reps[static_cast<size_t>(pc)];
-    if (rs.generation != generation) {
-        rs = RepState{};
-        rs.generation = generation;
-    }
-    return rs;
+long long& regengine::TimeLimitMs() {
+    static long long ms = kTimeLimitMs;
+    return ms;
 }
+
+// The clock starts at the first look, after the first kClockSteps steps, so that
+// the many searches that end sooner never read it (a system call).
+void TRegEngine::Matcher::StartClock() {
+    cpuStart = -1;
+    clockAt = std::max(0LL, budget - kClockSteps);
+}
+
+bool TRegEngine::Matcher::ClockExpired() {
+    const long long limit = TimeLimitMs();
+    const long long now = ThreadCpuUs();
+    if (cpuStart < 0) cpuStart = now;
+    if (limit > 0 && now - cpuStart > limit * 1000) return true;
+    clockAt = std::max(0LL, budget - kClockSteps);
+    return false;
+}
+
 
 void TRegEngine::Matcher::NewInput(const Program& p, const unsigned char* text, int n) {
     prog = &p;
@@ -65,6 +153,7 @@ void TRegEngine::Matcher::NewInput(const Program& p, const unsigned char* text, 
     memoReady = false;
     requiredAt = -2;
     budget = StepBudget();
+    StartClock();
     verdictFrom = -1;
     verdict.clear();
     nextOk.clear();
@@ -90,35 +179,6 @@ void TRegEngine::Matcher::PrepareMemo() {
     if (!memoOn) return;
     rowWords = (static_cast<size_t>(len) + 1 + 63) / 64;
     memo.assign(rowWords * static_cast<size_t>(prog->joins), 0);
-}
-
-// Number of atoms of a single-character repeat matching from pos, at most lim.
-// For an unbounded repeat the run is remembered, so entering it again inside
-// the run, or just before it, costs nothing or only the bytes before it.
-int TRegEngine::Matcher::RunLength(int pc, const Inst& in, int pos, int lim) {
-    if (in.max >= 0) {
-        int n = CountAtoms(in, pos, lim);
-        budget -= n;
-        return n;
-    }
-    RepState& rs = Rep(pc);
-    if (pos >= rs.runStart && pos <= rs.runEnd) return rs.runEnd - pos;
-    int n;
-    if (pos < rs.runStart) {
-        int gap = rs.runStart - pos;
-        n = CountAtoms(in, pos, gap);
-        budget -= n;
-        if (n == gap) {
-            rs.runStart = pos;
-            return rs.runEnd - pos;
-        }
-    } else {
-        n = CountAtoms(in, pos, lim);
-        budget -= n;
-    }
-    rs.runStart = pos;
-    rs.runEnd = pos + n;
-    return n;
 }
 
 // Continuation positions lo..hi of a repeat are known to fail.
@@ -185,6 +245,39 @@ bool TRegEngine::Matcher::Backtrack(int& pc, int& pos) {
                 pos = f.pos + k;
                 return true;
             }
+            case frRepUGreedy: {
+                // A repeat of UTF-8 characters gives back one character at a time:
+                // f.pos is where its continuation is tried, after f.a characters.
+                const Inst& in = code[f.pc];
+                const Inst& next = code[f.pc + 1];
+                int at = f.pos, count = f.a;
+                // What follows must begin with this byte, if it is a literal.
+                const int want = next.op == opChar ? next.c1
+                                 : next.op == opStr ? static_cast<unsigned char>(prog->strings[static_cast<size_t>(next.x)])
+                                                    : -1;
+                while (count > in.min && want >= 0 && (at >= len || s[at] != want)) {
+                    at = static_cast<int>(utf8::PrevCharStart(s, static_cast<size_t>(at)));
+                    --count;
+                    --budget;
+                }
+                if (count < in.min) break;
+                if (count > in.min) Push(frRepUGreedy, f.pc, static_cast<int32_t>(utf8::PrevCharStart(s, static_cast<size_t>(at))), count - 1);
+                pc = f.pc + 1;
+                pos = at;
+                return true;
+            }
+            case frRepULazy: {
+                // ... and a lazy one takes one more character each time.
+                const Inst& in = code[f.pc];
+                int l = 0;
+                if ((in.max < 0 || f.a < in.max) && f.pos < len && AtomU(in, f.pos, l)) {
+                    --budget;
+                    Push(frRepULazy, f.pc, f.pos + l, f.a + 1);
+                }
+                pc = f.pc + 1;
+                pos = f.pos;
+                return true;
+            }
             case frCount: counters[static_cast<size_t>(f.a)] = f.b; break;
             case frCountResume:
                 counters[static_cast<size_t>(f.a)] = f.b;
@@ -225,12 +318,16 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
     int pc = 0, pos = start;
     for (;;) {
         const Inst& in = code[pc];
-        if (--budget < 0 || stack.size() > limit) [[unlikely]] {
-            if (budget >= 0 && verdictOn) {
-                stack.clear();
-                return kTooDeep;
+        if (--budget < clockAt || stack.size() > limit) [[unlikely]] {
+            if (budget >= 0 && stack.size() <= limit) {
+                if (ClockExpired()) TooComplex(e);
+            } else {
+                if (budget >= 0 && verdictOn) {
+                    stack.clear();
+                    return kTooDeep;
+                }
+                TooComplex(e);
             }
-            TooComplex(e);
         }
         if (in.join >= 0 && memoOn) {
             size_t w = static_cast<size_t>(in.join) * rowWords + (static_cast<size_t>(pos) >> 6);
@@ -278,8 +375,54 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
             case opBolM: ok = LineStart(pos); ++pc; break;
             case opEol: ok = pos == len; ++pc; break;
             case opEolM: ok = LineEnd(pos); ++pc; break;
-            case opWordB: ok = IsWord(pos - 1) != IsWord(pos); ++pc; break;
-            case opNWordB: ok = IsWord(pos - 1) == IsWord(pos); ++pc; break;
+            case opWordB: ok = WordBefore(pos) != WordAt(pos); ++pc; break;
+            case opNWordB: ok = WordBefore(pos) == WordAt(pos); ++pc; break;
+            case opUSet: case opAnyU: case opAnyNLU: {
+                int l = 1;
+                ok = pos < len && AtomU(in, pos, l);
+                pos += l;
+                ++pc;
+                break;
+            }
+            case opRepU: {
+                int count = 0, at = pos, l = 0;
+                if (const int end = StoppedRunEnd(in, pos); end >= 0) {
+                    ok = end > pos || in.min == 0;
+                    pos = end;
+                    ++pc;
+                    break;
+                }
+                if (in.greedy) {
+                    while ((in.max < 0 || count < in.max) && at < len && AtomU(in, at, l)) {
+                        at += l;
+                        ++count;
+                    }
+                    budget -= count;
+                    if (count < in.min) {
+                        ok = false;
+                        break;
+                    }
+                    if (in.possessive) {
+                        pos = at;
+                        ++pc;
+                        break;
+                    }
+                    Push(frRepUGreedy, pc, at, count);
+                } else {
+                    while (count < in.min && at < len && AtomU(in, at, l)) {
+                        at += l;
+                        ++count;
+                    }
+                    budget -= count;
+                    if (count < in.min) {
+                        ok = false;
+                        break;
+                    }
+                    Push(frRepULazy, pc, at, count);
+                }
+                ok = false;  // the frame just pushed resumes with the first count to try
+                break;
+            }
             case opSave: {
                 // A group's start waits in its open slot until the group closes, so
                 // that a back reference inside the group, as in (a|b\1)+, still
@@ -312,6 +455,11 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
                     ok = false;
                     break;
                 }
+                if (in.possessive) {
+                    pos += n;
+                    ++pc;
+                    break;
+                }
                 // The frame just pushed resumes with the first count to try.
                 Push(in.greedy ? frRepGreedy : frRepLazy, pc, pos, in.greedy ? n : in.min, n);
                 ok = false;
@@ -333,6 +481,31 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
                 // steps of about the time a step of the matcher takes: one for
                 // every 64 bytes compared whole, for every 8 compared ignoring case.
                 int k = 0;
+                if (in.greedy && p.utf8) {
+                    // Character by character through their case folds: the two
+                    // spellings may differ in length (K and the Kelvin sign).
+                    int a = bs, b = pos;
+                    bool same = true;
+                    while (a < be) {
+                        if (b >= len) {
+                            same = false;
+                            break;
+                        }
+                        const utf8::Char x = utf8::Decode(s + a, static_cast<size_t>(be - a));
+                        const utf8::Char y = utf8::Decode(s + b, static_cast<size_t>(len - b));
+                        if (x.cp != y.cp && utf8::Fold(x.cp) != utf8::Fold(y.cp)) {
+                            same = false;
+                            break;
+                        }
+                        a += x.len;
+                        b += y.len;
+                    }
+                    budget -= (b - pos) >> 3;
+                    ok = same;
+                    pos = b;
+                    ++pc;
+                    break;
+                }
                 if (in.greedy) {
                     const Fold& f = Folds();
                     for (; k < n; ++k) {
@@ -413,16 +586,38 @@ void TRegEngine::EnsureCompiled() {
 }
 
 bool TRegEngine::RunOn(std::string_view text) {
+    input_.assign(text.data(), text.size());
+    return RunOnView(input_);
+}
+
+bool TRegEngine::RunOnView(std::string_view text, bool mayHoldNul) {
     EnsureCompiled();
     size_t n = text.size();
     // An empty line's view may have no data pointer at all: memchr must not see it.
-    if (const void* nul = n ? std::memchr(text.data(), 0, n) : nullptr)
+    if (const void* nul = n && mayHoldNul ? std::memchr(text.data(), 0, n) : nullptr)
         n = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
-    input_.assign(text.data(), n);
+    in_ = text.substr(0, n);
     hasInput_ = true;
-    matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                       static_cast<int>(input_.size()));
+    matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()), static_cast<int>(in_.size()));
     return SearchFrom(0);
+}
+
+size_t TRegEngine::NextCandidate(std::string_view text, size_t from) {
+    EnsureCompiled();
+    const Program& p = *program_;
+    if (from >= text.size()) return from;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    // Neither test may look at line breaks: the answer tells lines apart.
+    if (!p.required.empty() && p.required.find_first_of("\r\n") == std::string::npos) {
+        const void* hit = memmem(s + from, text.size() - from, p.required.data(), p.required.size());
+        return hit ? static_cast<size_t>(static_cast<const unsigned char*>(hit) - s) : std::string_view::npos;
+    }
+    if (p.useFirst && !p.first['\r'] && !p.first['\n']) {
+        const int n = static_cast<int>(std::min(text.size(), size_t{INT32_MAX}));
+        const int at = FirstByteFrom(p, s, static_cast<int>(from), n);
+        return at < n ? static_cast<size_t>(at) : std::string_view::npos;
+    }
+    return from;
 }
 
 bool TRegEngine::RunFrom(int offset) {
@@ -430,10 +625,11 @@ bool TRegEngine::RunFrom(int offset) {
     if (!hasInput_) Raise(reNoInputString);
     if (!program_) {
         EnsureCompiled();
-        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                           static_cast<int>(input_.size()));
+        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()),
+                           static_cast<int>(in_.size()));
     }
     matcher_->budget = StepBudget();
+    matcher_->StartClock();
     // A search may start before the last one: where the required literal was last
     // looked for no longer tells whether it occurs.
     matcher_->requiredAt = -2;
@@ -443,11 +639,16 @@ bool TRegEngine::RunFrom(int offset) {
 bool TRegEngine::RunNext() {
     if (!lastSucceeded_) Raise(reNextWithoutRun);
     int from = groups_[1];
-    if (groups_[1] == groups_[0]) ++from;
+    if (groups_[1] == groups_[0]) {
+        // After an empty match, one character further.
+        const auto* s = reinterpret_cast<const unsigned char*>(in_.data());
+        const int len = static_cast<int>(in_.size());
+        from += program_ && program_->utf8 && from < len ? utf8::CharLength(s, in_.size(), static_cast<size_t>(from)) : 1;
+    }
     if (!program_) {
         EnsureCompiled();
-        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(input_.data()),
-                           static_cast<int>(input_.size()));
+        matcher_->NewInput(*program_, reinterpret_cast<const unsigned char*>(in_.data()),
+                           static_cast<int>(in_.size()));
     }
     return SearchFrom(from);
 }
@@ -455,11 +656,14 @@ bool TRegEngine::RunNext() {
 bool TRegEngine::SearchFrom(int from) {
     const Program& p = *program_;
     Matcher& m = *matcher_;
-    const int len = static_cast<int>(input_.size());
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(input_.data());
+    const int len = static_cast<int>(in_.size());
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(in_.data());
     lastSucceeded_ = false;
     groups_.fill(-1);
     if (from > len) return false;
+    // In UTF-8 text a match begins only at a character's start.
+    const bool utf8 = p.utf8;
+    while (utf8 && !utf8::IsCharStart(s, static_cast<size_t>(len), static_cast<size_t>(from))) ++from;
 
     if (!p.required.empty()) {
         if (m.requiredAt == -1) return false;
@@ -474,8 +678,13 @@ bool TRegEngine::SearchFrom(int from) {
     int end = 0;
     auto attempt = [&](int at) {
         if (m.verdictFrom < 0 || at < m.verdictFrom) {
-            m.PrepareMemo();
-            int r = m.Run(*this, at, end);
+            int r;
+            if (p.linear) {
+                r = m.RunLinear(*this, at, end);
+            } else {
+                m.PrepareMemo();
+                r = m.Run(*this, at, end);
+            }
             if (r == Matcher::kNoMatch) return false;
             if (r == Matcher::kTooDeep) m.BuildVerdict(*this, at);
         }
@@ -500,19 +709,24 @@ bool TRegEngine::SearchFrom(int from) {
     const long long lastStart = static_cast<long long>(len) - p.minLength;
     if (lastStart < from) return false;
     if (p.anchored) return attempt(from);
-    for (int at = from; at <= lastStart; ++at) {
+    for (int at = from; at <= lastStart;) {
         if (p.useFirst) {
             if (p.firstSingle >= 0) {
                 const void* hit = std::memchr(s + at, p.firstSingle, static_cast<size_t>(len - at));
                 if (!hit) return false;
                 at = static_cast<int>(static_cast<const unsigned char*>(hit) - s);
             } else {
-                while (at < len && !p.first[s[at]]) ++at;
+                at = FirstByteFrom(p, s, at, len);
                 if (at >= len) return false;
             }
             if (at > lastStart) return false;
         }
+        if (utf8 && utf8::IsContinuation(s[at]) && !utf8::IsCharStart(s, static_cast<size_t>(len), static_cast<size_t>(at))) {
+            ++at;
+            continue;
+        }
         if (attempt(at)) return true;
+        at += utf8 && at < len ? utf8::CharLength(s, static_cast<size_t>(len), static_cast<size_t>(at)) : 1;
     }
     return false;
 }

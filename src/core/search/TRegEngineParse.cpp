@@ -24,7 +24,7 @@ class Parser {
 public:
     Parser(const std::string& e, int mods, TRegEngine::Program& p, const CharTable& blank,
            const CharTable& word)
-        : e_(e), mods_(mods), prog_(p), blank_(blank), word_(word) {}
+        : e_(e), mods_(mods), prog_(p), blank_(blank), word_(word), utf8_(p.utf8) {}
 
     int ParseAll() {
         int root = ParseReg(false);
@@ -39,7 +39,7 @@ public:
     bool CanBeEmpty(int n) const {
         const Node& nd = nodes[n];
         switch (nd.kind) {
-            case NK::Char: case NK::Set: case NK::Any: return false;
+            case NK::Char: case NK::Set: case NK::Any: case NK::UChar: case NK::USet: return false;
             case NK::Group: return CanBeEmpty(nd.kids[0]);
             case NK::Concat:
                 for (int k : nd.kids)
@@ -97,6 +97,12 @@ private:
         return static_cast<int>(nodes.size()) - 1;
     }
     int AddChar(unsigned char c) {
+        // In UTF-8 text a letter such as k or s matches the Kelvin sign or the
+        // long s too when case is ignored.
+        if (utf8_ && (mods_ & modI) && c < 0x80) {
+            std::vector<char32_t> variants = utf8::CaseVariants(c);
+            if (variants.back() >= 0x80) return AddVariants(variants);
+        }
         Node n;
         n.kind = NK::Char;
         n.a = c;
@@ -110,6 +116,40 @@ private:
         n.a = static_cast<int>(prog_.sets.size()) - 1;
         return Add(std::move(n));
     }
+    // A character of UTF-8 text from U+0080 on (or an invalid byte).
+    int AddUChar(char32_t cp) {
+        std::vector<char32_t> variants{cp};
+        if (mods_ & modI) variants = utf8::CaseVariants(cp);
+        // An invalid byte is compared as a character, so that it never matches a
+        // byte inside a valid sequence.
+        if (variants.size() > 1 || utf8::IsInvalid(cp)) return AddVariants(variants);
+        Node n;
+        n.kind = NK::UChar;
+        n.a = static_cast<int>(cp);
+        return Add(std::move(n));
+    }
+    int AddCode(char32_t cp) { return cp < 0x80 ? AddChar(static_cast<unsigned char>(cp)) : AddUChar(cp); }
+    int AddVariants(const std::vector<char32_t>& variants) {
+        USetBuilder b;
+        for (char32_t v : variants) b.Add(v, v);
+        return AddUSet(b.Finish(false, false, blank_, word_));
+    }
+    // A UTF-8 set that holds no character from U+0080 on is a byte set.
+    int AddUSet(USet&& u) {
+        if (u.high == High::None) return AddSet(u.ascii);
+        prog_.usets.push_back(std::move(u));
+        Node n;
+        n.kind = NK::USet;
+        n.a = static_cast<int>(prog_.usets.size()) - 1;
+        return Add(std::move(n));
+    }
+    // The UTF-8 character that begins at p; the parse goes on after it.
+    char32_t DecodeFrom(size_t p) {
+        const utf8::Char c = utf8::Decode(e_, p);
+        pos_ = p + static_cast<size_t>(c.len);
+        return c.cp;
+    }
+
     int AddSimple(NK k, bool flag = false) {
         Node n;
         n.kind = k;
@@ -204,6 +244,14 @@ private:
         int atom = ParseAtom();
         if (atom < 0) return -1;
         if (!IsQuantifierStart()) return atom;
+        if (nodes[atom].kind == NK::UChar) {
+            // A repeated character is matched as a set of one, a character at a time.
+            USetBuilder b;
+            b.Add(static_cast<char32_t>(nodes[atom].a), static_cast<char32_t>(nodes[atom].a));
+            prog_.usets.push_back(b.Finish(false, false, blank_, word_));
+            nodes[atom].kind = NK::USet;
+            nodes[atom].a = static_cast<int>(prog_.usets.size()) - 1;
+        }
 
         int mn = 0, mx = -1;
         unsigned char q = At(pos_);
@@ -264,7 +312,7 @@ private:
             case '^': return AddSimple(NK::Bol, (mods_ & modM) != 0);
             case '$': return AddSimple(NK::Eol, (mods_ & modM) != 0);
             case '.': return AddSimple(NK::Any, (mods_ & modS) != 0);
-            case '[': return ParseClass();
+            case '[': return utf8_ ? ParseClassU() : ParseClass();
             case '\\': return ParseEscape();
             case '(': {
                 if (pos_ < Size() && At(pos_) == '?') {
@@ -295,7 +343,7 @@ private:
             case '|':
                 Fail(TRegEngine::reAtomDisaster);
             default:
-                return AddChar(c);
+                return utf8_ && c >= 0x80 ? AddUChar(DecodeFrom(pos_ - 1)) : AddChar(c);
         }
     }
 
@@ -326,7 +374,11 @@ private:
         mods_ = mods;
     }
 
-    unsigned char ParseHex() {
+    unsigned char ParseHex() { return static_cast<unsigned char>(ParseHexValue(0xFF)); }
+
+    // \x's two digits, or any digits in braces up to max (U+10FFFF in UTF-8,
+    // where a surrogate is no character either).
+    char32_t ParseHexValue(int max) {
         if (pos_ >= Size()) Fail(TRegEngine::reNoHexCode);
         int v = 0;
         if (At(pos_) == '{') {
@@ -343,7 +395,7 @@ private:
                 ++pos_;
                 if (h < 0) Fail(TRegEngine::reBadHexDigit);
                 v = v * 16 + h;
-                if (v > 0xFF) Fail(TRegEngine::reHexCodeTooBig);
+                if (v > max || (v >= 0xD800 && v <= 0xDFFF && max > 0xFF)) Fail(TRegEngine::reHexCodeTooBig);
                 ++digits;
             }
             if (digits == 0) Fail(TRegEngine::reNoHexCode);
@@ -356,7 +408,7 @@ private:
                 v = v * 16 + h;
             }
         }
-        return static_cast<unsigned char>(v);
+        return static_cast<char32_t>(v);
     }
 
     static int SimpleEscape(unsigned char c) {
@@ -389,6 +441,15 @@ private:
     int ParseEscape() {
         if (pos_ >= Size()) Fail(TRegEngine::reTrailingBackslash);
         unsigned char c = At(pos_++);
+        if (utf8_) {
+            if (uint8_t bit = ClassBit(c)) {
+                USetBuilder b;
+                b.classes = bit;
+                return AddUSet(b.Finish(false, false, blank_, word_));
+            }
+            if (c == 'x') return AddCode(ParseHexValue(0x10FFFF));
+            if (c >= 0x80) return AddUChar(DecodeFrom(pos_ - 1));
+        }
         CharTable t{};
         if (ClassEscape(c, t)) return AddSet(t);
         switch (c) {
@@ -499,6 +560,91 @@ private:
         return AddSet(t);
     }
 
+    // The bracket set of UTF-8 text: the same syntax, over characters.
+    int ParseClassU() {
+        USetBuilder b;
+        bool negate = false;
+        if (pos_ < Size() && At(pos_) == '^') {
+            negate = true;
+            ++pos_;
+        }
+        bool first = true;
+        for (;;) {
+            if (pos_ >= Size()) Fail(TRegEngine::reUnmatchedBracket);
+            if (At(pos_) == ']' && !first) {
+                ++pos_;
+                break;
+            }
+            first = false;
+            char32_t lo;
+            if (!ClassItemU(lo, b)) continue;
+            if (pos_ + 1 < Size() && At(pos_) == '-' && At(pos_ + 1) != ']') {
+                ++pos_;
+                char32_t hi;
+                USetBuilder cls;
+                if (ClassItemU(hi, cls)) {
+                    AddRangeU(b, lo, hi);
+                } else {
+                    b.Add(lo, lo);
+                    b.Add('-', '-');
+                    b.classes |= cls.classes;
+                }
+                continue;
+            }
+            b.Add(lo, lo);
+        }
+        return AddUSet(b.Finish((mods_ & modI) != 0, negate, blank_, word_));
+    }
+
+    bool ClassItemU(char32_t& ch, USetBuilder& b) {
+        unsigned char c = At(pos_++);
+        if (c >= 0x80) {
+            ch = DecodeFrom(pos_ - 1);
+            return true;
+        }
+        if (c != '\\') {
+            ch = c;
+            return true;
+        }
+        if (pos_ >= Size()) Fail(TRegEngine::reClassTrailingBackslash);
+        c = At(pos_++);
+        if (uint8_t bit = ClassBit(c)) {
+            b.classes |= bit;
+            return false;
+        }
+        if (c == 'x') {
+            ch = ParseHexValue(0x10FFFF);
+            return true;
+        }
+        if (c >= 0x80) {
+            ch = DecodeFrom(pos_ - 1);
+            return true;
+        }
+        int s = SimpleEscape(c);
+        ch = static_cast<char32_t>(s >= 0 ? s : c);
+        return true;
+    }
+
+    void AddRangeU(USetBuilder& b, char32_t lo, char32_t hi) {
+        if (mods_ & modR) {
+            // The Russian alphabet: а-я and А-Я take ё and Ё in, а-Я means all 66.
+            bool lower = lo == 0x430 && hi == 0x44F;
+            bool upper = lo == 0x410 && hi == 0x42F;
+            bool both = lo == 0x430 && hi == 0x42F;
+            if (lower || both) {
+                b.Add(0x430, 0x44F);
+                b.Add(0x451, 0x451);
+            }
+            if (upper || both) {
+                b.Add(0x410, 0x42F);
+                b.Add(0x401, 0x401);
+            }
+            if (lower || upper || both) return;
+        }
+        if (hi < lo) Fail(TRegEngine::reInvalidRange);
+        b.Add(lo, hi);
+    }
+
     const std::string& e_;
     size_t pos_ = 0;
     int mods_;
@@ -506,6 +652,7 @@ private:
     TRegEngine::Program& prog_;
     const CharTable& blank_;
     const CharTable& word_;
+    const bool utf8_;
 };
 
 }  // namespace

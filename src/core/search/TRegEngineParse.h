@@ -18,7 +18,11 @@ struct CompileError {
 
 // ---------------------------------------------------------------- syntax tree
 
-enum class NK : uint8_t { Empty, Char, Set, Any, Bol, Eol, Bot, Eot, WordB, NWordB, Group, Concat, Alt, Repeat, Backref };
+// UChar: a character of UTF-8 text from U+0080 on, compared exactly (a = code
+// point); USet: a set of UTF-8 characters (a = index in prog.usets).
+enum class NK : uint8_t {
+    Empty, Char, Set, Any, Bol, Eol, Bot, Eot, WordB, NWordB, Group, Concat, Alt, Repeat, Backref, UChar, USet
+};
 
 struct Node {
     NK kind = NK::Empty;
@@ -35,9 +39,24 @@ struct SyntaxTree {
     int root = -1;
 };
 
+// Collects the members and classes of a UTF-8 set.
+struct USetBuilder {
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+    uint8_t classes = 0;
+    void Add(char32_t lo, char32_t hi) { ranges.emplace_back(lo, hi); }
+    // The finished set: members folded when it ignores case, the byte table of
+    // the ASCII characters (whose classes come from blank and word), and
+    // whether characters from U+0080 on need a test at all.
+    USet Finish(bool fold, bool negate, const CharTable& blank, const CharTable& word) const;
+};
+
+// The class bit of the escape letter (w W d D s S), or 0.
+uint8_t ClassBit(unsigned char letter);
+
 // Parses e under the modifier bits mods. Bracket sets and class escapes go to
-// prog.sets (nodes refer to them by index); prog.groupCount and prog.hasBackrefs
-// are set. Throws CompileError.
+// prog.sets or, for UTF-8 (prog.utf8), to prog.usets when they can match a
+// character from U+0080 on (nodes refer to them by index); prog.groupCount and
+// prog.hasBackrefs are set. Throws CompileError.
 SyntaxTree ParseExpression(const std::string& e, int mods, TRegEngine::Program& prog, const CharTable& blank,
                            const CharTable& word);
 

@@ -13,7 +13,7 @@ std::string TRegEngine::FillTemplate(std::string_view t) const {
         spans[2 * g] = GroupStart(g);
         spans[2 * g + 1] = GroupLength(g);
     }
-    return FillTemplateFrom(t, input_, spans, kMaxGroup + 1);
+    return FillTemplateFrom(t, in_, spans, kMaxGroup + 1);
 }
 
 std::string TRegEngine::FillTemplateFrom(std::string_view t, std::string_view text, const int* spans, int count) {
@@ -27,7 +27,14 @@ std::string TRegEngine::FillTemplateFrom(std::string_view t, std::string_view te
     while (i < t.size()) {
         char c = t[i];
         if (c == '\\' && i + 1 < t.size()) {
-            out.push_back(t[i + 1]);
+            // \0 to \9 are groups as $0 to $9 are, \n a line break and \t a tab;
+            // before anything else a backslash makes the next character stand for
+            // itself (\\ a backslash, \$ a dollar sign).
+            const char d = t[i + 1];
+            if (d >= '0' && d <= '9') group(d - '0');
+            else if (d == 'n') out.push_back('\n');
+            else if (d == 't') out.push_back('\t');
+            else out.push_back(d);
             i += 2;
             continue;
         }
@@ -82,11 +89,11 @@ std::string TRegEngine::ReplaceMatches(std::string_view text, std::string_view t
     size_t last = 0;
     do {
         size_t start = static_cast<size_t>(groups_[0]);
-        out.append(input_, last, start - last);
+        out.append(in_.substr(last, start - last));
         out += FillTemplate(tmpl);
         last = static_cast<size_t>(groups_[1]);
     } while (RunNext());
-    out.append(input_, last, std::string::npos);
+    out.append(in_.substr(last));
     return out;
 }
 

@@ -60,7 +60,8 @@ void PrepareVerdict(TRegEngine::Program& prog) {
         }
     };
     for (const Inst& in : prog.code)
-        if (in.op == opBackref || in.op == opCntInit || in.op == opCntLoop || in.op == opDepthFail) return;
+        if (in.op == opBackref || in.op == opCntInit || in.op == opCntLoop || in.op == opDepthFail || in.op == opRepU)
+            return;
     // Depth-first, successors first; a cycle of instructions that consume nothing
     // makes the table unusable.
     std::vector<uint8_t> color(static_cast<size_t>(n), 0);
@@ -128,7 +129,7 @@ void TRegEngine::Matcher::BuildVerdict(const TRegEngine& e, int from) {
     const Inst* code = p.code.data();
     for (int pos = top; pos >= from; --pos) {
         budget -= static_cast<long long>(width);
-        if (budget < 0) {
+        if (budget < clockAt && (budget < 0 || ClockExpired())) {
             // What is filled so far stays valid: the table covers pos + 1 on.
             verdictFrom = pos + 1;
             TooComplex(e);
@@ -153,8 +154,14 @@ void TRegEngine::Matcher::BuildVerdict(const TRegEngine& e, int from) {
                 case opBolM: ok = LineStart(pos) && Succeeds(pc + 1, pos); break;
                 case opEol: ok = pos == len && Succeeds(pc + 1, pos); break;
                 case opEolM: ok = LineEnd(pos) && Succeeds(pc + 1, pos); break;
-                case opWordB: ok = IsWord(pos - 1) != IsWord(pos) && Succeeds(pc + 1, pos); break;
-                case opNWordB: ok = IsWord(pos - 1) == IsWord(pos) && Succeeds(pc + 1, pos); break;
+                case opWordB: ok = WordBefore(pos) != WordAt(pos) && Succeeds(pc + 1, pos); break;
+                case opNWordB: ok = WordBefore(pos) == WordAt(pos) && Succeeds(pc + 1, pos); break;
+                case opUSet: case opAnyU: case opAnyNLU: {
+                    // Filled at every byte; only the answers at character starts are read.
+                    int l = 1;
+                    ok = pos < len && AtomU(in, pos, l) && Succeeds(pc + 1, pos + l);
+                    break;
+                }
                 case opSave: ok = Succeeds(pc + 1, pos); break;
                 case opSplit: ok = Succeeds(in.x, pos) || Succeeds(in.y, pos); break;
                 case opJmp: ok = Succeeds(in.x, pos); break;
@@ -188,10 +195,11 @@ void TRegEngine::Matcher::Walk(const TRegEngine& e, int start, int& end) {
     for (int k = 2; k < 2 * (p.groupCount + 1); ++k) caps[static_cast<size_t>(k)] = -1;
     int pc = 0, pos = start;
     for (;;) {
-        if (--budget < 0) TooComplex(e);
+        if (--budget < clockAt && (budget < 0 || ClockExpired())) TooComplex(e);
         const Inst& in = code[pc];
         switch (in.op) {
             case opChar: case opChar2: case opSet: case opAny: case opAnyNL: ++pos; ++pc; break;
+            case opUSet: case opAnyU: case opAnyNLU: pos += CharLen(pos); ++pc; break;
             case opStr: pos += in.y; ++pc; break;
             case opBol: case opBolM: case opEol: case opEolM: case opWordB: case opNWordB: ++pc; break;
             case opSave: {

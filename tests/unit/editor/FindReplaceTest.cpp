@@ -115,6 +115,14 @@ const Case replaces[] = {
     {"RegexGroups", "|ab12 cd34", smNormal, true, "([a-z]+)([0-9]+)", "$2$1", All, "", "12ab 34cd|", 2, ""},
     {"RegexSeesTextAroundMatch", "|xab ab", smNormal, true, "\\bab", "<$&>", All, "", "xab <ab>|", 1, ""},
     {"RegexIgnoresCase", "|AB ab", smNormal, true, "ab", "x", All, "", "x x|", 2, ""},
+    // \1 and \0 are groups as $1 and $0 are; \n breaks the line and \t is a tab.
+    {"RegexBackslashGroup", "|<b>bold</b> <b>x</b>", smNormal, true, "<b>(.*?)</b>", "<strong>\\1</strong>", All, "",
+     "<strong>bold</strong> <strong>x</strong>|", 2, ""},
+    {"RegexBackslashWholeMatch", "|ab", smNormal, true, "b", "[\\0]", All, "", "a[b]|", 1, ""},
+    {"RegexBackslashLineBreakAndTab", "|k=v;a=b", smNormal, true, "(\\w)=(\\w);?", "\\1\\t\\2\\n", All, "",
+     "k\tv\na\tb\n|", 2, ""},
+    {"RegexLineBreakPrompted", "|a,b,c", smNormal, true, ",", "\\n", Asked, "RR", "a\nb\n|c", 2, "1:2 2:2 "},
+    {"RegexEscapedBackslash", "|a", smNormal, true, "a", "\\\\1", All, "", "\\1|", 1, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Replaces, FindReplace, ::testing::ValuesIn(replaces));
 

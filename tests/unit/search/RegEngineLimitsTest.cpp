@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "RandomExpressions.h"
 #include "core/search/TRegEngine.h"
 #include "core/search/TRegEngineImpl.h"
 
@@ -112,30 +113,15 @@ INSTANTIATE_TEST_SUITE_P(EmptyIterations, Limits, testing::Values(
 // expression runs once the usual way and once with the table from the start.
 TEST(RegEngineLimits, VerdictAgreesWithBacktracking) {
     std::mt19937 rng(4242);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    std::function<std::string(int)> gen = [&](int depth) -> std::string {
-        int kind = depth > 2 ? pick(3) : pick(7);
-        std::string atom;
-        switch (kind) {
-            case 0: {
-                static const char* atoms[] = {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B", "(?i)A"};
-                atom = atoms[pick(11)];
-                break;
-            }
-            case 1: atom = pick(2) ? "[ab]" : "[^a]"; break;
-            case 2: atom = pick(2) ? "." : "ab"; break;
-            case 3: atom = "(" + gen(depth + 1) + ")"; break;
-            case 4: atom = "(" + gen(depth + 1) + "|" + gen(depth + 1) + ")"; break;
-            default: atom = gen(depth + 1) + gen(depth + 1); break;
-        }
-        static const char* quants[] = {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?", "{2,}"};
-        return atom + quants[pick(12)];
-    };
+    pelm::test::RandomExpressions gen(rng, {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B", "(?i)A"},
+                                      {"[^a]", "[ab]"}, {"ab", "."},
+                                      {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?", "{2,}"});
+    auto pick = [&](int n) { return gen.Pick(n); };
     size_t& depth = pelm::regengine::VerdictDepth();
     const size_t usual = depth;
     int compared = 0;
     for (int iter = 0; iter < 4000; ++iter) {
-        std::string expr = gen(0);
+        std::string expr = gen.Next();
         std::string text;
         int n = pick(14);
         for (int k = 0; k < n; ++k) text.push_back("abcx "[pick(5)]);

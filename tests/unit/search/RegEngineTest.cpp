@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/Cp1251.h"
+#include "RandomExpressions.h"
 #include "core/search/TRegEngine.h"
 
 using pelm::ERegEngine;
 using pelm::TRegEngine;
 
 namespace {
+
+constexpr int kSame = -2;
 
 // Modifier switches written as letters: "i" on, "-r" off, e.g. "i-s".
 void ApplyModifiers(TRegEngine& re, const std::string& mods) {
@@ -33,6 +37,10 @@ struct MatchCase {
     std::string text;
     int start;   // 1-based start of the first match, 0 for no match
     int length;
+    // Where UTF-8 text answers otherwise (\w knows Cyrillic there): start and
+    // length in characters; kSame: as above.
+    int utf8Start = kSame;
+    int utf8Length = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const MatchCase& c) { return os << c.name; }
@@ -52,6 +60,32 @@ TEST_P(FirstMatch, StartAndLength) {
     ASSERT_TRUE(found);
     EXPECT_EQ(re.GroupStart(0), c.start);
     EXPECT_EQ(re.GroupLength(0), c.length);
+}
+
+// The same case in UTF-8 text: expression and text converted from Windows-1251,
+// the expected character positions turned into byte positions.
+TEST_P(FirstMatch, SameInUtf8) {
+    const MatchCase& c = GetParam();
+    const std::string expr = pelm::cp1251::ToUtf8(c.expr), text = pelm::cp1251::ToUtf8(c.text);
+    int start = c.start, length = c.length;
+    if (c.utf8Start != kSame) {
+        start = c.utf8Start;
+        length = c.utf8Length;
+    }
+    TRegEngine re;
+    re.SetCharModel(pelm::SearchCharModel::Utf8);
+    ApplyModifiers(re, c.mods);
+    re.SetExpressionText(expr);
+    bool found = re.RunOn(text);
+    if (start == 0) {
+        EXPECT_FALSE(found) << "matched at " << re.GroupStart(0) << " length " << re.GroupLength(0);
+        return;
+    }
+    ASSERT_TRUE(found);
+    // Byte offset of the character at index k of the (Windows-1251) text.
+    auto offset = [&](int k) { return static_cast<int>(pelm::cp1251::ToUtf8(c.text.substr(0, static_cast<size_t>(k))).size()); };
+    EXPECT_EQ(re.GroupStart(0), offset(start - 1) + 1);
+    EXPECT_EQ(re.GroupLength(0), offset(start - 1 + length) - offset(start - 1));
 }
 
 std::string Repeat(const std::string& s, int n) {
@@ -102,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Dialect, FirstMatch, testing::Values(
     MatchCase{"NotDigits", "\\D+", "", "12ab3", 3, 2},
     MatchCase{"Blanks", "\\s+", "", "a \t\r\n\fb", 2, 5},
     MatchCase{"NotBlanks", "\\S+", "", "  ab ", 3, 2},
-    MatchCase{"WordSkipsCyrillic", "\\w+", "", kRuWord + "abc", 4, 3},
+    MatchCase{"WordSkipsCyrillic", "\\w+", "", kRuWord + "abc", 4, 3, 1, 6},
     MatchCase{"RussianRangeCoversCyrillic", "[\xE0-\xDF]+", "", kRuWord + "abc", 1, 3},
     MatchCase{"RussianLowerWithYo", "[\xE0-\xFF]+", "", "A" + kRuLower, 2, 4},
     MatchCase{"PlainRangeWithoutYo", "[\xE0-\xFF]+", "-r", "A" + kRuLower, 3, 3},
@@ -254,7 +288,7 @@ TEST(RegEngine, FillTemplate) {
         {"$0", "key=val"},
         {"100\\$", "100$"},
         {"a\\\\b", "a\\b"},
-        {"\\n", "n"},
+        {"\\n", "\n"},
         {"$", "$"},
         {"$x", "$x"},
         {"${2", "${2"},
@@ -432,7 +466,9 @@ TEST(RegEngine, ExecErrors) {
         TRegEngine re;
         re.SetExpressionText("(x+x+)+\\1y");
         expectCode(TRegEngine::reTooComplex, [&] { re.RunOn(std::string(40, 'x') + "!y"); });
-        EXPECT_NE(TRegEngine::ErrorMessage(TRegEngine::reTooComplex).find("Too Complex"), std::string::npos);
+        // The bound has a message of its own, in the program's language.
+        EXPECT_EQ(TRegEngine::ErrorMessage(TRegEngine::reTooComplex),
+                  "Поиск остановлен: регулярное выражение слишком сложно для этой строки");
         // The engine stays usable.
         EXPECT_TRUE(re.RunOn("xxxxy"));
         EXPECT_EQ(re.GroupLength(0), 5);
@@ -474,28 +510,12 @@ TEST(RegEngine, CustomSets) {
 // the failure memory's pruning on many random expressions.
 TEST(RegEngine, AgreesWithBacktrackingReference) {
     std::mt19937 rng(12345);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    std::function<std::string(int)> gen = [&](int depth) -> std::string {
-        int kind = depth > 2 ? pick(3) : pick(7);
-        std::string atom;
-        switch (kind) {
-            case 0: {
-                static const char* atoms[] = {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B"};
-                atom = atoms[pick(10)];
-                break;
-            }
-            case 1: atom = pick(2) ? "[ab]" : "[^a]"; break;
-            case 2: atom = "."; break;
-            case 3: atom = "(" + gen(depth + 1) + ")"; break;
-            case 4: atom = "(" + gen(depth + 1) + "|" + gen(depth + 1) + ")"; break;
-            default: atom = gen(depth + 1) + gen(depth + 1); break;
-        }
-        static const char* quants[] = {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?"};
-        return atom + quants[pick(11)];
-    };
+    pelm::test::RandomExpressions gen(rng, {"a", "b", "c", "a", "b", "\\w", "\\b", "^", "$", "\\B"}, {"[^a]", "[ab]"},
+                                      {"."}, {"", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}", "{0,3}?"});
+    auto pick = [&](int n) { return gen.Pick(n); };
     int compared = 0;
     for (int iter = 0; iter < 4000; ++iter) {
-        std::string expr = gen(0);
+        std::string expr = gen.Next();
         std::string text;
         int n = pick(12);
         for (int k = 0; k < n; ++k) text.push_back("abcx "[pick(5)]);
