@@ -18,6 +18,16 @@ class TIniFile;
 constexpr int kMaxRightEdge = 9999;   // columns; 0 or less means no right-edge line
 constexpr int kMaxOpenHistory = 35;   // entries the recent-files menu gives an access character
 
+// The switches of the editor's markup aids, each on when its key is not 0.
+struct TMarkupSwitches {
+    bool Completion = true;
+    bool AutoCloseTags = true;
+    bool AutoCloseQuotes = true;
+    bool MatchingTags = true;
+    bool PairedRename = true;
+    bool Abbreviations = true;
+};
+
 // A pale green, 0x00BBGGRR.
 constexpr uint32_t kDefaultMatchingTagColor = 0x00B4F0C8;
 
@@ -35,14 +45,9 @@ struct TAppOptions {
     std::vector<std::string> Autocorrect;  // "word=correction" pairs in file order
     bool AutocorrectEnabled = true;
     bool UpperCaseTags = true;
-    // The markup aids of the editor (section Editor; each on when not 0) and
-    // the background of a tag and its partner (section Colors).
-    bool Completion = true;
-    bool AutoCloseTags = true;
-    bool AutoCloseQuotes = true;
-    bool MatchingTags = true;
-    bool PairedRename = true;
-    bool Abbreviations = true;
+    // The markup aids of the editor (section Editor) and the background of a
+    // tag and its partner (section Colors).
+    TMarkupSwitches Markup;
     uint32_t MatchingTagColor = kDefaultMatchingTagColor;
 };
 

@@ -151,16 +151,7 @@ bool TCodeEditHighlighterAdapter::TokenAt(const TCodeEditStringList& lines, int 
         }
         return false;
     }
-    bool found = false;
-    ScanTokens(lines, index, [&](const TLinkToken& t) {
-        if (t.Start >= pos) return false;
-        if (t.End > t.Start) {
-            out = t;
-            found = true;
-        }
-        return t.End < pos;
-    });
-    return found;
+    return LastTokenBefore(pos, out, [&](const TokenVisitor& visit) { ScanTokens(lines, index, visit); });
 }
 
 void TCodeEditHighlighterAdapter::Subscribe(std::function<void()> onChange) {

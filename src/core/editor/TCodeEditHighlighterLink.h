@@ -22,6 +22,24 @@ struct TLinkToken {
     uint32_t StateAfter = 0;
 };
 
+// The token query over any walk through a line's tokens in order (tokens with
+// Start and End): scan(visit) hands each token to visit until it returns
+// false. Keeps in out the last token that holds the byte before pos; false
+// when none does.
+template <class Token, class Scan>
+bool LastTokenBefore(int pos, Token& out, Scan&& scan) {
+    bool found = false;
+    scan([&](const Token& t) {
+        if (t.Start >= pos) return false;
+        if (t.End > t.Start) {
+            out = t;
+            found = true;
+        }
+        return t.End < pos;
+    });
+    return found;
+}
+
 class TCodeEditHighlighterLink {
 public:
     using CharSet = std::array<bool, 256>;

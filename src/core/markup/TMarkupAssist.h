@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/config/AppOptions.h"
 #include "core/document/DocumentKind.h"
 #include "core/editor/TCodeEditTypes.h"
 #include "core/editor/TCodeEditorCommand.h"
@@ -29,13 +30,7 @@ namespace pelm {
 class TCustomCodeEdit;
 class TTagIndex;
 
-struct TMarkupSettings {
-    bool Completion = true;
-    bool AutoCloseTags = true;
-    bool AutoCloseQuotes = true;
-    bool MatchingTags = true;
-    bool PairedRename = true;
-    bool Abbreviations = true;
+struct TMarkupSettings : TMarkupSwitches {
     bool UpperCaseTags = true;  // the Case setting
 };
 

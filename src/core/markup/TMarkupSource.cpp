@@ -331,18 +331,7 @@ void TMarkupSource::Tokens(int line, const Visitor& visit, int from) {
 
 bool TMarkupSource::TokenAt(int line, int pos, TMarkupToken& out) {
     if (!lines_ || line < 0 || line >= lines_->Count() || pos <= 0) return false;
-    if (php_ || !link_) {
-        bool found = false;
-        Tokens(line, [&](const TMarkupToken& t) {
-            if (t.Start >= pos) return false;
-            if (t.End > t.Start) {
-                out = t;
-                found = true;
-            }
-            return t.End < pos;
-        });
-        return found;
-    }
+    if (php_ || !link_) return LastTokenBefore(pos, out, [&](const Visitor& visit) { Tokens(line, visit); });
     if (!HasMarkup()) return false;
     TLinkToken t;
     if (!link_->TokenAt(*lines_, line, pos, t)) return false;

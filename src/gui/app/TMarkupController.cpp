@@ -137,12 +137,7 @@ void TMarkupController::CreateMenus() {
 void TMarkupController::ApplyOptions(const TAppOptions& o, const QString& programDir) {
     watchLibrary(programDir + QStringLiteral("Library/Tags/"));
     TMarkupSettings& s = assist_->Settings();
-    s.Completion = o.Completion;
-    s.AutoCloseTags = o.AutoCloseTags;
-    s.AutoCloseQuotes = o.AutoCloseQuotes;
-    s.MatchingTags = o.MatchingTags;
-    s.PairedRename = o.PairedRename;
-    s.Abbreviations = o.Abbreviations;
+    static_cast<TMarkupSwitches&>(s) = o.Markup;
     s.UpperCaseTags = o.UpperCaseTags;
     matchColour_ = o.MatchingTagColor;
     if (!s.Completion) closePopup();
@@ -160,6 +155,7 @@ void TMarkupController::watchLibrary(const QString& folder) {
         if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
         if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
         if (QDir(folder).exists()) watcher_.addPath(folder);
+        index_.Refresh();
     }
     // Files replaced or added since are watched again.
     QStringList files;

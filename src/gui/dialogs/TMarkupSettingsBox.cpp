@@ -14,6 +14,7 @@ namespace {
 
 struct Switch {
     QCheckBox* TMarkupSettingsBox::*box;
+    bool TMarkupSwitches::*on;
     const char* name;  // the control's name
     const char* key;   // in section Editor
     const char* caption;
@@ -21,17 +22,17 @@ struct Switch {
 };
 
 const Switch kSwitches[] = {
-    {&TMarkupSettingsBox::chkCompletion, "chkCompletion", "Completion", "&Подсказка тегов, атрибутов и значений",
+    {&TMarkupSettingsBox::chkCompletion, &TMarkupSwitches::Completion, "chkCompletion", "Completion", "&Подсказка тегов, атрибутов и значений",
      "Список подходящих тегов, атрибутов, значений, символов и свойств CSS при вводе (Ctrl+Space - в любой момент)"},
-    {&TMarkupSettingsBox::chkAutoCloseTags, "chkAutoCloseTags", "AutoCloseTags", "Закрывать &теги",
+    {&TMarkupSettingsBox::chkAutoCloseTags, &TMarkupSwitches::AutoCloseTags, "chkAutoCloseTags", "AutoCloseTags", "Закрывать &теги",
      "После \">\" открывающего тега вставляется закрывающий; \"</\" дописывает незакрытый тег"},
-    {&TMarkupSettingsBox::chkAutoCloseQuotes, "chkAutoCloseQuotes", "AutoCloseQuotes", "Закрывать &кавычки после \"=\"",
+    {&TMarkupSettingsBox::chkAutoCloseQuotes, &TMarkupSwitches::AutoCloseQuotes, "chkAutoCloseQuotes", "AutoCloseQuotes", "Закрывать &кавычки после \"=\"",
      "Кавычка после \"=\" в теге вставляется парой"},
-    {&TMarkupSettingsBox::chkMatchingTags, "chkMatchingTags", "MatchingTags", "Подсвечивать па&рный тег",
+    {&TMarkupSettingsBox::chkMatchingTags, &TMarkupSwitches::MatchingTags, "chkMatchingTags", "MatchingTags", "Подсвечивать па&рный тег",
      "Когда курсор в имени тега, он и его пара выделяются цветом"},
-    {&TMarkupSettingsBox::chkPairedRename, "chkPairedRename", "PairedRename", "Пере&именовывать парный тег",
+    {&TMarkupSettingsBox::chkPairedRename, &TMarkupSwitches::PairedRename, "chkPairedRename", "PairedRename", "Пере&именовывать парный тег",
      "Правка имени открывающего тега меняет и имя закрывающего"},
-    {&TMarkupSettingsBox::chkAbbreviations, "chkAbbreviations", "Abbreviations", "Раз&ворачивать сокращения по Tab",
+    {&TMarkupSettingsBox::chkAbbreviations, &TMarkupSwitches::Abbreviations, "chkAbbreviations", "Abbreviations", "Раз&ворачивать сокращения по Tab",
      "Например, ul>li*3 и Tab дают список из трёх пунктов"},
 };
 
@@ -61,14 +62,9 @@ TMarkupSettingsBox::TMarkupSettingsBox(QWidget* parent) : QGroupBox(QStringLiter
 
 void TMarkupSettingsBox::Load(const TIniFile& ini) {
     const TAppOptions o = ReadAppOptions(ini);
-    chkCompletion->setChecked(o.Completion);
-    chkAutoCloseTags->setChecked(o.AutoCloseTags);
-    chkAutoCloseQuotes->setChecked(o.AutoCloseQuotes);
-    chkMatchingTags->setChecked(o.MatchingTags);
-    chkPairedRename->setChecked(o.PairedRename);
-    chkAbbreviations->setChecked(o.Abbreviations);
+    for (const Switch& s : kSwitches) (this->*s.box)->setChecked(o.Markup.*s.on);
     cmbMatchingColor->Select(o.MatchingTagColor);
-    cmbMatchingColor->setEnabled(o.MatchingTags);
+    cmbMatchingColor->setEnabled(o.Markup.MatchingTags);
 }
 
 void TMarkupSettingsBox::Save(TIniFile& ini) const {

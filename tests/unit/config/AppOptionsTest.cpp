@@ -23,7 +23,8 @@ TEST(AppOptions, DefaultsWithoutFile) {
     EXPECT_TRUE(o.Autocorrect.empty());
     EXPECT_TRUE(o.AutocorrectEnabled);
     EXPECT_TRUE(o.UpperCaseTags);
-    for (bool on : {o.Completion, o.AutoCloseTags, o.AutoCloseQuotes, o.MatchingTags, o.PairedRename, o.Abbreviations})
+    const TMarkupSwitches& m = o.Markup;
+    for (bool on : {m.Completion, m.AutoCloseTags, m.AutoCloseQuotes, m.MatchingTags, m.PairedRename, m.Abbreviations})
         EXPECT_TRUE(on);
     EXPECT_EQ(o.MatchingTagColor, kDefaultMatchingTagColor);
     const char* files[] = {"HTML.pel", "CSS.pel", "XML.pel", "JS.pel", "PHP.pel", "Perl.pel"};
@@ -57,12 +58,12 @@ TEST(AppOptions, SwitchRulesAndValues) {
         {"[Editor]\nCompletion=0\nAutoCloseTags=0\nAutoCloseQuotes=2\nMatchingTags=0\nPairedRename=x\nAbbreviations=0\n"
          "[Colors]\nMatchingTag=255\n",
          [](const TAppOptions& o) {
-             EXPECT_FALSE(o.Completion);
-             EXPECT_FALSE(o.AutoCloseTags);
-             EXPECT_TRUE(o.AutoCloseQuotes);
-             EXPECT_FALSE(o.MatchingTags);
-             EXPECT_TRUE(o.PairedRename);  // not a number: the default
-             EXPECT_FALSE(o.Abbreviations);
+             EXPECT_FALSE(o.Markup.Completion);
+             EXPECT_FALSE(o.Markup.AutoCloseTags);
+             EXPECT_TRUE(o.Markup.AutoCloseQuotes);
+             EXPECT_FALSE(o.Markup.MatchingTags);
+             EXPECT_TRUE(o.Markup.PairedRename);  // not a number: the default
+             EXPECT_FALSE(o.Markup.Abbreviations);
              EXPECT_EQ(o.MatchingTagColor, 255u);
          }},
         {"[Autocorrect]\nteh=the\nadn=and\n", [](const TAppOptions& o) {
