@@ -1,6 +1,7 @@
 // Editor model speed: typing and Enter/Backspace in the middle of a
 // 1,000,000-line buffer, and SelectedText := over a 100,000-line selection.
-// Reports microseconds per keystroke and undo-list bytes per keystroke.
+// Reports microseconds per keystroke and undo-list bytes per keystroke. Also
+// word wrap and the caret's cell over a 5 MB line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CorpusFile.h"
 #include "core/editor/TCustomCodeEdit.h"
 #include "core/highlight/THTMLHighlighter.h"
 
@@ -137,6 +139,56 @@ void BM_ReplaceSelectionOf100kLines(benchmark::State& state) {
     state.counters["replace_ms"] = seconds * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ReplaceSelectionOf100kLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// oneline.min.js (one 5 MB line) in an editor; with tabs, every space of it a
+// tab. False when the corpus file cannot be had.
+bool loadOneLine(benchmark::State& state, TCustomCodeEdit& e, bool tabs) {
+    const std::string file = bench::CorpusFile("oneline.min.js");
+    if (file.empty()) {
+        state.SkipWithError("cannot decompress oneline.min.js");
+        return false;
+    }
+    e.Lines().LoadTextFile(file);
+    if (tabs) {
+        std::string line(e.LineText(1));
+        for (char& c : line) c = c == ' ' ? '\t' : c;
+        e.Lines().SetStrings(0, line);
+    }
+    return true;
+}
+
+// Word wrap of the 5 MB line in a window of 120 columns: the whole map built
+// when wrap is turned on. Arg 1: with tabs, so that each row's cut is measured
+// through the tab stops.
+void BM_WrapOneLine(benchmark::State& state) {
+    TCustomCodeEdit e;
+    if (!loadOneLine(state, e, state.range(0) == 1)) return;
+    e.SetClientSize(e.GutterSpan() + 2 + 120 * e.CellPixelWidth(), 50 * e.RowPixelHeight());
+    long rows = 0;
+    for (auto _ : state) {
+        e.SetWordWrap(true);
+        rows = e.RowCount();
+        e.SetWordWrap(false);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.SetLabel(state.range(0) == 1 ? "spaces as tabs" : "as it is");
+}
+BENCHMARK(BM_WrapOneLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The caret's display cell at the end of the 5 MB line with tabs, and back:
+// each a walk over the line.
+void BM_CaretCellAtEndOfOneLine(benchmark::State& state) {
+    TCustomCodeEdit e;
+    if (!loadOneLine(state, e, true)) return;
+    const int end = e.LineLength(1) + 1;
+    long sink = 0;
+    for (auto _ : state) {
+        sink += e.TextToRowPos(TBufferCoord{end, 1}).Column;
+        sink += e.RowToTextPos(TDisplayCoord{static_cast<int>(sink % 1000) + 1, 1}).Column;
+    }
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_CaretCellAtEndOfOneLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// What the live preview costs while the user types: one key press sent to the
+// What the live preview and spell checking cost while the user types: one key press sent to the
 // editor of the real main window (key table, edit, undo record, highlighter,
 // status bar, the session's change listeners), with the live preview off and
 // on, interleaved (off, on, off, on ...). With it on, the key only restarts the
@@ -10,6 +10,11 @@
 // and off, interleaved, over plain text and over markup typed key by key;
 // BM_CompletionPopup: the key that opens the completion list and a key that
 // filters it).
+//
+// BM_TypeKeyCaretPanel measures the same key press, and the painting it
+// causes, with the status bar's caret panel ("Стр N, Кол M") following the
+// caret and with it cut off from the caret, interleaved, so that the two
+// differ by the panel alone.
 //
 // The document is a 2,000-line HTML page written for the run. Runs on Qt's
 // offscreen platform; the web engine runs without its sandbox when root.
@@ -26,9 +31,13 @@
 #include <time.h>
 
 #include "core/markup/TMarkupAssist.h"
+#include "gui/app/GuiText.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/TMarkupController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
+#include "gui/ui/TStatusPanel.h"
 #include "gui/preview/TLivePreview.h"
 
 using namespace pelm;
@@ -80,6 +89,20 @@ struct Window {
 
 std::unique_ptr<Window> theWindow;
 
+void Press(QWidget* editor, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(editor, &release);
+}
+
+// One key press on the editor: letters along a line, a new line every 60 keys.
+void PressKey(QWidget* editor, int& column) {
+    const bool newline = ++column == 60;
+    if (newline) column = 0;
+    Press(editor, newline ? Qt::Key_Return : Qt::Key_A, newline ? QStringLiteral("\r") : QStringLiteral("a"));
+}
+
 Window& TheWindow() {
     if (!theWindow) theWindow = std::make_unique<Window>();
     return *theWindow;
@@ -90,22 +113,34 @@ void BM_TypeKey(benchmark::State& state) {
     w.SetLive(state.range(0) == 1);
     QWidget* editor = w.main->snEditor;
     int column = 0;
-    for (auto _ : state) {
-        // Letters along a line; a new line every 60 keys keeps rows short.
-        const bool newline = ++column == 60;
-        if (newline) column = 0;
-        const int key = newline ? Qt::Key_Return : Qt::Key_A;
-        const QString text = newline ? QStringLiteral("\r") : QStringLiteral("a");
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(editor, &release);
-    }
+    for (auto _ : state) PressKey(editor, column);
     state.SetLabel(state.range(0) == 1 ? "live preview on" : "live preview off");
     // The pending refresh (if any) is dropped, so the next run starts alike.
     w.SetLive(false);
 }
 BENCHMARK(BM_TypeKey)->ArgName("live")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeKeyCaretPanel(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.SetLive(false);
+    TCodeEdit* editor = w.main->snEditor;
+    TCaretController* caret = w.main->Caret();
+    const bool on = state.range(0) == 1;
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    if (on) QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
+    int column = 0;
+    for (auto _ : state) {
+        PressKey(editor, column);
+        // What the key changed is painted, the panel with it, as between two
+        // real key presses.
+        QApplication::processEvents();
+    }
+    state.SetLabel(on ? "caret panel on" : "caret panel off");
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
+}
+BENCHMARK(BM_TypeKeyCaretPanel)->ArgName("panel")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LiveRefresh(benchmark::State& state) {
     Window& w = TheWindow();
@@ -131,13 +166,6 @@ Window& MarkupWindow() {
 void SetMarkup(Window& w, bool on) {
     TMarkupSettings& s = w.main->Markup()->Assist().Settings();
     s.Completion = s.AutoCloseTags = s.AutoCloseQuotes = s.MatchingTags = s.PairedRename = s.Abbreviations = on;
-}
-
-void Press(QWidget* editor, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(editor, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(editor, &release);
 }
 
 void BM_TypeKeyMarkup(benchmark::State& state) {
@@ -192,6 +220,76 @@ void BM_CompletionPopup(benchmark::State& state) {
     state.SetLabel(filter ? "filter" : "open");
 }
 BENCHMARK(BM_CompletionPopup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Spell checking off and on, interleaved, over a page of Russian prose with a
+// misspelt word on every line: one Cyrillic key press, then the events it
+// leaves behind (the repaint, which reads the underlines of the lines in view).
+// Checking itself waits for a pause in the typing, so it never runs here;
+// BM_TypeKeyThenCheck adds the check of the edited line each key would cost
+// if the user paused after every one.
+struct ProseWindow {
+    QTemporaryDir dir;
+    std::unique_ptr<TfrMain> main;
+
+    ProseWindow() {
+        const QString root = dir.path() + QLatin1Char('/');
+        Write(root + "Library/Tags/tags.pel", ">Text\r\nA\r\nB\r\n");
+        Write(root + "Library/Templates/HTML.pel", "<html>\r\n%cur\r\n</html>\r\n");
+        QString page = QStringLiteral("<html><head><title>Проза</title></head><body>\r\n");
+        for (int i = 0; i < 2000; ++i)
+            page += QStringLiteral("<p>Строка %1: весной в старом парке распускаются первые листья, превед.</p>\r\n").arg(i);
+        page += QStringLiteral("</body></html>\r\n");
+        Write(root + "site/page.html", QByteArray::fromStdString(ToCp1251(page)));
+        qputenv("XDG_CONFIG_HOME", (root + "config").toUtf8());
+        main = std::make_unique<TfrMain>(nullptr, root, QStringList{root + "site/page.html"});
+        main->resize(1000, 700);
+        main->show();
+        QApplication::processEvents();
+        main->Spelling()->CheckVisibleNow();
+    }
+
+    void SetSpelling(bool on) {
+        TSpellController& s = *main->Spelling();
+        if (s.Enabled() != on) s.pnkServiceSpell->trigger();
+        if (on) s.CheckVisibleNow();
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<ProseWindow> proseWindow;
+
+void TypeCyrillic(QWidget* editor, int& column) {
+    const bool newline = ++column == 60;
+    if (newline) column = 0;
+    Press(editor, newline ? Qt::Key_Return : 0, newline ? QStringLiteral("\r") : QStringLiteral("а"));
+}
+
+void BM_TypeKeySpelling(benchmark::State& state) {
+    if (!proseWindow) proseWindow = std::make_unique<ProseWindow>();
+    ProseWindow& w = *proseWindow;
+    w.SetSpelling(state.range(0) == 1);
+    QWidget* editor = w.main->snEditor;
+    int column = 0;
+    for (auto _ : state) {
+        TypeCyrillic(editor, column);
+        QApplication::processEvents();
+    }
+    state.SetLabel(state.range(0) == 1 ? "spelling on" : "spelling off");
+}
+BENCHMARK(BM_TypeKeySpelling)->ArgName("spell")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeKeyThenCheck(benchmark::State& state) {
+    if (!proseWindow) proseWindow = std::make_unique<ProseWindow>();
+    ProseWindow& w = *proseWindow;
+    w.SetSpelling(true);
+    QWidget* editor = w.main->snEditor;
+    int column = 0;
+    for (auto _ : state) {
+        TypeCyrillic(editor, column);
+        QApplication::processEvents();
+        w.main->Spelling()->CheckVisibleNow();
+    }
+}
+BENCHMARK(BM_TypeKeyThenCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -206,5 +304,7 @@ int main(int argc, char** argv) {
     theWindow.reset();
     if (markupWindow) markupWindow->main->ModFlag(false);
     markupWindow.reset();
+    if (proseWindow) proseWindow->main->ModFlag(false);
+    proseWindow.reset();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 
 #include "MainWindowFixture.h"
+#include "PageScript.h"
 #include "core/config/TIniFile.h"
 #include "gui/preview/TLivePreview.h"
 
@@ -58,20 +59,6 @@ TEST_F(LivePreviewTest, FollowsTheTextAfterTypingStopsAndIsRemembered) {
     EXPECT_TRUE(again->LivePreview()->pnlLivePreview->isHidden());
 }
 
-// The result of a script run in the page, waited for.
-QVariant RunScript(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired()) QTest::qWait(10);
-    EXPECT_TRUE(done) << "the script gave no result: " << script.toStdString();
-    return result;
-}
-
 TEST(LivePreviewBase, GoesAtTheStartOfTheHeadUnlessThePageHasItsOwn) {
     const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/web/my site/"));
     const QByteArray tag = "<base href=\"file:///web/my%20site/\">";
@@ -104,8 +91,9 @@ TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
     ASSERT_TRUE(live.Active());
     PELM_TRY_EQ(View(live)->title(), QStringLiteral("Big"), 60000);
     QWebEnginePage* p = View(live)->page();
-    EXPECT_EQ(p->url(), QUrl::fromLocalFile(TLivePreview::CacheFileName()));
-    EXPECT_TRUE(QFileInfo::exists(TLivePreview::CacheFileName()));
+    const QString cacheFile = live.CacheFileName();
+    EXPECT_EQ(p->url(), QUrl::fromLocalFile(cacheFile));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile));
     EXPECT_EQ(RunScript(p, QStringLiteral("document.baseURI")).toString(),
               QUrl::fromLocalFile(Path("site/")).toString());
     EXPECT_EQ(RunScript(p, QStringLiteral("document.getElementById('last').textContent")).toString(), "end");
@@ -113,7 +101,7 @@ TEST_F(LivePreviewTest, PageBiggerThanTwoMegabytesShowsWithItsLinks) {
     // Nothing beside the document; the cache file goes with the window.
     EXPECT_EQ(QDir(Path("site")).entryList(QDir::Files), QStringList({"big.html", "pic.svg"}));
     w.reset();
-    EXPECT_FALSE(QFileInfo::exists(TLivePreview::CacheFileName()));
+    EXPECT_FALSE(QFileInfo::exists(cacheFile));
 }
 
 }  // namespace

@@ -41,15 +41,24 @@ TEST_F(PreviewTest, PreviewFileNameOfSavedAndNewDocuments) {
     WriteFile("site/my page.html", "<p>x</p>\r\n");
     auto w = Start({Path("site/my page.html")});
     TPreviewController& p = *w->Preview();
+    // A hidden page of the program's own beside the document: ".<name>-preview-XXXXXX.htm".
+    const auto isPage = [](const QString& file, const QString& prefix) {
+        return file.startsWith(prefix) && file.endsWith(QStringLiteral(".htm")) &&
+               file.size() == prefix.size() + 6 + 4;
+    };
     p.SaveTempPreview();
-    EXPECT_EQ(p.PreviewFileName(), Path("site/my page.html-preview.htm"));
+    EXPECT_TRUE(isPage(p.PreviewFileName(), Path("site/.my page.html-preview-"))) << p.PreviewFileName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(p.PreviewFileName()));
 
+    const QString first = p.PreviewFileName();
     w->pnkFileNewHTMLClick();
     ASSERT_EQ(w->DocFileName(), QStringLiteral("Новый"));
     p.SaveTempPreview();
-    EXPECT_EQ(p.PreviewFileName(), ProgramDir() + QStringLiteral("Новый-preview.htm"));
+    EXPECT_TRUE(isPage(p.PreviewFileName(), ProgramDir() + QStringLiteral(".Новый-preview-")))
+        << p.PreviewFileName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(p.PreviewFileName()));
+    // One page at a time.
+    EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join("\n").toStdString();
 }
 
@@ -86,7 +95,8 @@ TEST_F(PreviewTest, UnwritableFolderShowsTheCreateErrorAndOpensNothing) {
     w->Preview()->pnkFilePreviewPelmClick();
     EXPECT_FALSE(shown);
     ASSERT_EQ(prompts_.errors.size(), 1);
-    EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("page.html-preview.htm"))) << prompts_.errors[0].toStdString();
+    EXPECT_TRUE(prompts_.errors[0].startsWith(QStringLiteral("Cannot create file \"") + Path("gone/.page.html-preview-")))
+        << prompts_.errors[0].toStdString();
 
     // An external browser gets nothing started either.
     w->pnkFilePreview1st->setVisible(true);
@@ -109,15 +119,17 @@ TEST_F(PreviewTest, ExternalBrowserGetsThePageAsOneArgument) {
     ASSERT_EQ(shell.plans.size(), 1u);
     EXPECT_EQ(shell.plans[0].action, ShellOpenPlan::StartProgram);
     EXPECT_EQ(shell.plans[0].program, browser);
-    EXPECT_EQ(shell.plans[0].arguments, QStringList{doc + QStringLiteral("-preview.htm")});
-    // The external browsers leave the page for the next preview to overwrite.
-    EXPECT_TRUE(QFileInfo::exists(doc + QStringLiteral("-preview.htm")));
+    const QString page = w->Preview()->PreviewFileName();
+    EXPECT_EQ(shell.plans[0].arguments, QStringList{page});
+    // The external browsers leave the page for the next preview to replace.
+    EXPECT_TRUE(QFileInfo::exists(page));
 
     // A program that cannot be found: the desktop's browser opens the page.
     w->pnkFilePreview2nd->trigger();
     ASSERT_EQ(shell.plans.size(), 2u);
     EXPECT_EQ(shell.plans[1].action, ShellOpenPlan::OpenUrl);
-    EXPECT_EQ(shell.plans[1].url, QUrl::fromLocalFile(doc + QStringLiteral("-preview.htm")));
+    EXPECT_EQ(shell.plans[1].url, QUrl::fromLocalFile(w->Preview()->PreviewFileName()));
+    EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join("\n").toStdString();
 }
 

@@ -34,10 +34,11 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
                                   "<html><head><title>Hello page</title></head><body><p>Hi</p></body></html>\r\n");
     auto w = Start({doc});
     w->snEditor->Model().PerformCommand(ecChar, ' ');
-    const QString page = doc + QStringLiteral("-preview.htm");
+    QString page;
     bool shown = false;
     w->Preview()->OnPreviewShown = [&](TfrPreview& p) {
         shown = true;
+        page = w->Preview()->PreviewFileName();
         EXPECT_TRUE(QFileInfo::exists(page));
         EXPECT_TRUE(p.isModal());
         EXPECT_EQ(p.windowTitle(), QStringLiteral("Предварительный просмотр"));
@@ -59,6 +60,8 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
 
         QSignalSpy loaded(p.brsPreview, &QWebEngineView::loadFinished);
         p.show();
+        // Shown at its design width: the status panels take no more.
+        EXPECT_EQ(p.size(), QSize(478, 384));
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000)) << "the web engine did not load the page";
         EXPECT_TRUE(loaded.first().first().toBool());
         PELM_TRY_EQ(p.windowTitle(), QStringLiteral("Hello page - Предварительный просмотр"), 5000);
@@ -88,11 +91,15 @@ TEST_F(PreviewWindowTest, ShowsThePageTitleAndAddressAndClosesOnEnter) {
 
 TEST_F(PreviewWindowTest, NewDocumentsPageIsDeletedWhenTheWindowCloses) {
     auto w = Start();
-    const QString page = ProgramDir() + QStringLiteral("Новый-preview.htm");
+    QString page;
     bool existed = false;
-    w->Preview()->OnPreviewShown = [&](TfrPreview&) { existed = QFileInfo::exists(page); };
+    w->Preview()->OnPreviewShown = [&](TfrPreview&) {
+        page = w->Preview()->PreviewFileName();
+        existed = QFileInfo::exists(page);
+    };
     w->Preview()->pnkFilePreviewPelmClick();
     EXPECT_TRUE(existed);
+    EXPECT_TRUE(page.startsWith(ProgramDir() + QStringLiteral(".Новый-preview-"))) << page.toStdString();
     EXPECT_FALSE(QFileInfo::exists(page));
 }
 

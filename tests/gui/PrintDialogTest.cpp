@@ -2,6 +2,7 @@
 // state, the copies error and the missing destination that keep it open, and
 // a highlighted HTML document printed to a PDF file.
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "MainWindowFixture.h"
 #include "gui/app/TPrintController.h"
 #include "gui/dialogs/TfrPrint.h"
+#include "gui/print/TQtPrintCanvas.h"
 
 namespace pelm::test {
 namespace {
@@ -23,6 +25,37 @@ class PrintDialogTest : public MainWindowFixture {
 protected:
     // The window's print command with a dialog the test fills in; OK is
     // pressed once the dialog runs, unless fill returns false.
+    // Prints 20,000 lines to pdf and cancels the job from its progress window
+    // once it shows; true when it was cancelled.
+    bool printLongJobAndCancel(TfrMain& w, const QString& pdf) {
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += "<p>line " + std::to_string(i) + "</p>\n";
+        w.snEditor->Lines().SetText(text);
+        QPrinter& printer = w.PrintController().Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QTimer canceller;
+        bool cancelled = false;
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (auto* progress = w.findChild<QProgressDialog*>()) {
+                progress->cancel();
+                cancelled = true;
+            }
+        });
+        canceller.start(20);
+        w.PrintController().OnDialogCreated = [](TfrPrint& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnOK->click(); });
+        };
+        w.pnkFilePrintClick();
+        canceller.stop();
+        return cancelled;
+    }
+
+    // The hidden files a PDF job writes before it is put in place.
+    QStringList PartFiles() const {
+        return QDir(ProgramDir()).entryList({QStringLiteral(".*.pelm-*")}, QDir::Files | QDir::Hidden);
+    }
+
     void printWith(TfrMain& w, std::function<bool(TfrPrint&)> fill) {
         w.PrintController().OnDialogCreated = [fill](TfrPrint& dialog) {
             const bool ok = fill(dialog);
@@ -213,32 +246,94 @@ TEST_F(PrintDialogTest, APrinterThatRefusesTheJobReportsIt) {
 // the 20,000-line listing does not run to its end.
 TEST_F(PrintDialogTest, ALongJobCanBeCancelled) {
     auto w = Start();
-    std::string text;
-    for (int i = 0; i < 20000; ++i) text += "<p>line " + std::to_string(i) + "</p>\n";
-    w->snEditor->Lines().SetText(text);
-    QPrinter& printer = w->PrintController().Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(Path("long.pdf"));
-    QTimer canceller;
-    bool cancelled = false;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        if (auto* progress = w->findChild<QProgressDialog*>()) {
-            progress->cancel();
-            cancelled = true;
-        }
-    });
-    canceller.start(20);
-    w->PrintController().OnDialogCreated = [](TfrPrint& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnOK->click(); });
-    };
-    w->pnkFilePrintClick();
-    canceller.stop();
-    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(printLongJobAndCancel(*w, Path("long.pdf")));
     EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
     // About 340 pages: a cancelled job stops well before them (an aborted
     // PDF may be left out altogether).
     const QByteArray bytes = ReadFile(Path("long.pdf"));
     EXPECT_LT(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>"), 300);
+}
+
+// A cancelled job leaves the PDF that was there as it was, and nothing beside it.
+TEST_F(PrintDialogTest, CancelledJobKeepsTheOldPdf) {
+    const QString pdf = WriteFile("long.pdf", "%PDF-1.4 the old listing\n");
+    auto w = Start();
+    prompts_.choices.push_back(0);  // replace it
+    EXPECT_TRUE(printLongJobAndCancel(*w, pdf));
+    EXPECT_EQ(ReadFile(pdf), QByteArray("%PDF-1.4 the old listing\n"));
+    EXPECT_TRUE(PartFiles().isEmpty()) << PartFiles().join(' ').toStdString();
+    EXPECT_EQ(w->PrintController().Printer().outputFileName(), pdf);
+}
+
+// The PDF is named after the document being printed, not the one printed
+// first; a file that is there is replaced only when the user says so.
+TEST_F(PrintDialogTest, PdfFollowsTheDocumentAndAsksBeforeReplacing) {
+    const QString a = WriteFile("a.html", "<p>a</p>\r\n");
+    const QString b = WriteFile("b.html", "<p>b</p>\r\n");
+    auto w = Start({a});
+    QPrinter& printer = w->PrintController().Printer();
+    if (printer.outputFormat() != QPrinter::PdfFormat) GTEST_SKIP() << "a printer is installed";
+    printWith(*w, [](TfrPrint&) { return false; });  // Cancel
+    EXPECT_EQ(printer.outputFileName(), a + QStringLiteral(".pdf"));
+    w->OpenFrom(b, true, ".html");
+    const QString old = WriteFile("b.html.pdf", "%PDF-1.4 b's old listing\n");
+
+    prompts_.choices.push_back(1);  // keep it: the dialog stays open
+    bool stayed = false;
+    printWith(*w, [&](TfrPrint& d) {
+        // After the dialog's own answer to OK.
+        QObject::connect(d.btnOK, &QPushButton::clicked, &d,
+                         [&d, &stayed] { stayed = d.isVisible() && d.result() != QDialog::Accepted; });
+        return true;
+    });
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(prompts_.questions[0].text, QStringLiteral("Файл «%1» уже есть. Заменить его?").arg(old));
+    EXPECT_EQ(prompts_.choiceButtons[0], QStringList({QStringLiteral("Заменить"), QStringLiteral("Отмена")}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ReadFile(old), QByteArray("%PDF-1.4 b's old listing\n"));
+
+    prompts_.choices.push_back(0);  // replace it
+    printWith(*w, [](TfrPrint&) { return true; });
+    EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
+    EXPECT_TRUE(ReadFile(old).startsWith("%PDF-1.")) << ReadFile(old).left(30).toStdString();
+    EXPECT_NE(ReadFile(old), QByteArray("%PDF-1.4 b's old listing\n"));
+    EXPECT_FALSE(QFile::exists(a + QStringLiteral(".pdf")));
+    EXPECT_TRUE(PartFiles().isEmpty()) << PartFiles().join(' ').toStdString();
+    // A new PDF gets the user's usual permissions, not the part file's own.
+    EXPECT_TRUE(QFileInfo(old).permissions() & QFile::ReadGroup);
+}
+
+// Up and Down in the copies field step the number as the arrows do.
+TEST_F(PrintDialogTest, UpAndDownKeysStepTheCopies) {
+    auto w = Start();
+    QPrinter printer;
+    TfrPrint dialog(w.get(), *w->snEditor, printer, prompts_, w->windowTitle());
+    const struct {
+        Qt::Key key;
+        const char* expected;
+    } steps[] = {{Qt::Key_Down, "1"}, {Qt::Key_Up, "2"}, {Qt::Key_Up, "3"}, {Qt::Key_Down, "2"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(dialog.edtCopies, step.key);
+        EXPECT_EQ(dialog.edtCopies->text(), QLatin1String(step.expected));
+    }
+}
+
+// The editor's font prints at its own size: 13 px on a 96 dpi screen is 9.75 pt.
+TEST(PrintFontTest, EditorFontKeepsItsSize) {
+    const struct {
+        int pixels;
+        double points;
+        double expected;
+    } cases[] = {{13, 0, 9.75}, {16, 0, 12}, {0, 10.5, 10.5}, {0, 9, 9}};
+    for (const auto& c : cases) {
+        QFont font(QStringLiteral("Liberation Mono"));
+        if (c.pixels) font.setPixelSize(c.pixels);
+        else font.setPointSizeF(c.points);
+        const TPrintFont printed = TQtPrintCanvas::FromQFont(font);
+        EXPECT_DOUBLE_EQ(printed.Size, c.expected) << c.pixels << " px " << c.points << " pt";
+        // At 1200 dpi: size × 1200 / 72 pixels, rounded.
+        EXPECT_EQ(TQtPrintCanvas::ToQFont(printed, 1200).pixelSize(), qRound(c.expected * 1200 / 72));
+    }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(SetupDialogTest, FirstOkWithoutSettingsFileWritesEveryKeyInOrder) {
         "[Toolbars] Theme=Aluminum",   "[Toolbars] TagInsertHide=0", "[Editor] Polosa=80",
         "[Editor] TabWidth=8",         "[Editor] ShowLineNumbers=1", "[Editor] WordWrap=0",
         "[Editor] OpenHistory=4",      "[Editor] Autocorrect=1",     "[Editor] Case=1",
-        // The markup aids of the editor page, written last.
+        // The markup aids of the editor, in their sections after the keys above.
         "[Editor] Completion=1", "[Editor] AutoCloseTags=1", "[Editor] AutoCloseQuotes=1", "[Editor] MatchingTags=1",
         "[Editor] PairedRename=1", "[Editor] Abbreviations=1",
         "[Colors] ActiveLine=14811135", "[Colors] MatchingTag=11858120",
@@ -77,6 +77,9 @@ TEST_F(SetupDialogTest, FirstOkWithoutSettingsFileWritesEveryKeyInOrder) {
         "[Browsers] 2_exe=iexplore.exe", "[Browsers] 2_name=Undefined", "[Templates] HTML=HTML.pel",
         "[Templates] CSS=",            "[Templates] XML=",           "[Templates] JS=",
         "[Templates] PHP=",            "[Templates] Perl=",
+        // The checking settings, after all of the above.
+        "[Check] Spelling=1",          "[Check] SpellRussian=1",     "[Check] SpellEnglish=1",
+        "[Check] TidyDoctype=auto",    "[Check] TidyAccessibility=0", "[Check] TidyWarnings=1",
     };
     EXPECT_EQ(IniLines(ReadFile(IniPath())), expected);
     TIniFile ini(FileNameBytes(IniPath()));
@@ -97,9 +100,9 @@ TEST_F(SetupDialogTest, OpeningShowsTheCurrentSettings) {
     auto w = Start();
     WithSetup(*w, [&](TfrSetup& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Настройка программы"));
-        // The six pages, then the editor page of the markup aids.
         ASSERT_EQ(d.pcSetup->count(), 7);
-        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы", "Шаблоны", "Прочее", "&Редактор"};
+        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы",
+                                   "Шаблоны",      "Прочее",     "Шрифт и цвета"};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(d.pcSetup->tabText(i), pages[i]);
         EXPECT_EQ(d.cmbTheme->count(), 15);
         EXPECT_EQ(d.cmbTheme->currentText(), QStringLiteral("Xito"));
@@ -251,6 +254,72 @@ TEST_F(SetupDialogTest, AutocorrectPairsReachTheComponent) {
         d.btnOKClick();
     });
     EXPECT_FALSE(w->snAutoCorrect.Enabled);
+}
+
+// A row the settings file cannot hold as it is ("=" in its name, a name that
+// would read as a section) stops Apply before anything is written: the row is
+// named and chosen, the dialog stays open, every section stays as it was.
+TEST_F(SetupDialogTest, RowThatCannotBeStoredWritesNothingAndIsShown) {
+    struct Case {
+        const char* grid;
+        QString name, value, message;
+    } cases[] = {
+        {"edtChars", QStringLiteral("Не равно (!=)"), QStringLiteral("&ne;"),
+         QStringLiteral("Строка «Не равно (!=)»: в описании не может быть знака «=»")},
+        {"edtAC", QStringLiteral("x=y"), QStringLiteral("z"), QStringLiteral("Строка «x=y»: в слове не может быть знака «=»")},
+        {"edtChars", QStringLiteral("[Templates] x"), QStringLiteral("&x;"),
+         QStringLiteral("Строка «[Templates] x»: в описании не может быть «[» в начале")},
+    };
+    const QByteArray ini = "[Chars]\r\nNbsp=&nbsp;\r\nCopy=&copy;\r\n[Autocorrect]\r\nteh=the\r\n"
+                           "[Editor]\r\nCase=0\r\n[Templates]\r\nHTML=HTML.pel\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        WriteFile("pelm.ini", ini);
+        auto w = Start();
+        prompts_.errors.clear();
+        bool accepted = true;
+        WithSetup(*w, [&](TfrSetup& d) {
+            auto* grid = d.findChild<TPairGrid*>(QLatin1String(c.grid));
+            grid->AddRow();
+            grid->SetRow(1, c.name, c.value);
+            grid->setCurrentCell(0, 0);
+            d.pcSetup->setCurrentIndex(0);
+            d.cmbCase->setCurrentIndex(1);
+            d.btnOKClick();
+            accepted = d.result() == QDialog::Accepted;
+            // The row is shown, on its page.
+            EXPECT_EQ(d.pcSetup->currentWidget(), grid->parentWidget());
+            EXPECT_EQ(grid->currentRow(), 1);
+        });
+        EXPECT_FALSE(accepted);
+        ASSERT_EQ(prompts_.errors.size(), 1);
+        EXPECT_TRUE(prompts_.errors[0].startsWith(c.message)) << prompts_.errors[0].toStdString();
+        EXPECT_EQ(ReadFile(IniPath()), ini);
+    }
+}
+
+// Values that would not read back as they are (blanks around them, quotes of
+// their own) are stored so that they do; each list is written whole.
+TEST_F(SetupDialogTest, ListValuesReadBackAsTheyWere) {
+    WriteFile("pelm.ini", "[Chars]\r\nOld=&old;\r\n[Editor]\r\nCase=0\r\n");
+    auto w = Start();
+    const std::vector<std::string> rows = {"Quote=\"", "Quoted=\"q\"", "Single='s'", "Blanks= &nbsp; ",
+                                           "Plain=&amp;"};
+    WithSetup(*w, [&](TfrSetup& d) {
+        d.edtChars->SetPairs(rows);
+        d.edtAC->SetPairs({"teh=the ", "adn=and"});
+        d.btnOKClick();
+    });
+    EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join("\n").toStdString();
+    TIniFile ini(FileNameBytes(IniPath()));
+    std::vector<std::string> chars;
+    ini.IniReadPairs("Chars", chars);
+    EXPECT_EQ(chars, rows);
+    EXPECT_EQ(w->snAutoCorrect.Items, (std::vector<std::string>{"teh=the ", "adn=and"}));
+    WithSetup(*w, [&](TfrSetup& d) {
+        EXPECT_EQ(d.edtChars->Value(3), QStringLiteral(" &nbsp; "));
+        d.reject();
+    });
 }
 
 TEST_F(SetupDialogTest, DuplicateNameIsRefusedWithTheMessage) {

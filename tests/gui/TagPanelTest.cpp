@@ -304,6 +304,40 @@ TEST_F(TagPanelTest, ValueCommandsAndTheColourMixer) {
     EXPECT_EQ(values, 25);
 }
 
+// A style row holds CSS declarations: the mixer puts a color declaration into
+// it, and opens on the colour that declaration has.
+TEST_F(TagPanelTest, ColourMixerOnAStyleRowWritesACssDeclaration) {
+    auto w = Open();
+    w->TagSel("P", false);
+    QTreeWidget* grid = Panel(*w).edtTagProp;
+    int style = -1;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        if (grid->topLevelItem(i)->text(0) == QStringLiteral("style")) style = i;
+    ASSERT_GE(style, 0);
+    grid->setCurrentItem(grid->topLevelItem(style));
+    struct Step {
+        const char* before;
+        QColor chosen;
+        const char* after;
+    } steps[] = {
+        {"", QColor(0xFF, 0, 0), "color: #FF0000"},
+        {"font-weight: bold", QColor(0, 0x80, 0), "font-weight: bold; color: #008000"},
+        {"margin: 0; color: #1a2b3c", QColor(0x1A, 0x2B, 0x3D), "margin: 0; color: #1A2B3D"},
+    };
+    for (const Step& s : steps) {
+        grid->topLevelItem(style)->setText(1, QString::fromUtf8(s.before));
+        tagPrompts_.color = s.chosen;
+        Trigger(*w, "pnkPropColorSelect");
+        EXPECT_EQ(RowValues(*w)[style], QStringLiteral("style=") + QString::fromUtf8(s.after)) << s.before;
+    }
+    // The third opened on the colour of the declaration already there.
+    EXPECT_EQ(tagPrompts_.colorRequests.back(), QColor(0x1A, 0x2B, 0x3C));
+    // Inserted, the value is one attribute in quotes.
+    SetText(*w, QStringLiteral("x"), 0);
+    w->btnTagInsertClick();
+    EXPECT_TRUE(Text(*w).contains(QStringLiteral("style=\"margin: 0; color: #1A2B3D\""))) << Text(*w).toStdString();
+}
+
 TEST_F(TagPanelTest, FileBrowserWritesARelativePath) {
     const QString doc = WriteFile("site/pages/index.htm", "<p>\r\n");
     auto w = Open();
@@ -345,6 +379,53 @@ TEST_F(TagPanelTest, PanelCommandShowsThePanelAndOpensTheList) {
     w->cmbTagName->hidePopup();
 }
 
+// Ctrl with the key left of 1 as X gives it under a Russian layout: alone, the
+// key is Ё; with a Latin layout beside it, Qt names the key by its Latin
+// meaning, "`". The text is "ё" either way. Qt's keyboard layer then offers
+// the shortcut map both meanings of the key at once, so exactly one command
+// may answer them (two would make the map run neither); and the press
+// reaches the command whether the editor or another control has the focus.
+TEST_F(TagPanelTest, CtrlYoOpensThePanelUnderRussianLayouts) {
+    auto w = Open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QList<QKeySequence> offered = {QKeySequence(Qt::CTRL | 0x0401), QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft)};
+    QStringList answering;
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (!a->isEnabled() || a->shortcutContext() == Qt::WidgetShortcut) continue;
+        for (const QKeySequence& s : a->shortcuts())
+            if (offered.contains(s)) answering << a->objectName() + QLatin1Char(' ') + s.toString();
+    }
+    EXPECT_EQ(answering, QStringList{QStringLiteral("pnkTagPanel Ctrl+`")});
+
+    const struct {
+        const char* layout;
+        int key;
+    } layouts[] = {{"ru", 0x0401}, {"ru,us", Qt::Key_QuoteLeft}};
+    w->TagSel("A", false);
+    QWidget* grid = w->findChild<QWidget*>(QStringLiteral("edtTagProp"));
+    ASSERT_NE(grid, nullptr);
+    for (const auto& l : layouts) {
+        for (QWidget* focus : {static_cast<QWidget*>(w->snEditor), grid}) {
+            SCOPED_TRACE(std::string(l.layout) + " " + focus->objectName().toStdString());
+            w->pnlTagInsert->show();
+            focus->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
+            if (focus != grid) w->pnlTagInsert->hide();  // the command shows it again
+            QTest::sendKeyEvent(QTest::Press, w->windowHandle(), static_cast<Qt::Key>(l.key), QStringLiteral("ё"),
+                                Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, w->windowHandle(), static_cast<Qt::Key>(l.key), QStringLiteral("ё"),
+                                Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->pnlTagInsert->isVisible());
+            EXPECT_TRUE(w->cmbTagName->view()->isVisible());
+            w->cmbTagName->hidePopup();
+        }
+    }
+    EXPECT_EQ(Text(*w).count(QStringLiteral("ё")), 0);
+}
+
 TEST_F(TagPanelTest, CharacterDialogInsertsTheCode) {
     WriteFile("pelm.ini", "[Chars]\r\n\xCD\xE5\xF0\xE0\xE7\xF0\xFB\xE2\xED\xFB\xE9 \xEF\xF0\xEE\xE1\xE5\xEB=&nbsp;\r\n"
                           "Copyright=&copy;\r\n");
@@ -372,6 +453,62 @@ TEST_F(TagPanelTest, CharacterDialogInsertsTheCode) {
     });
     QTest::keyClick(w->snEditor, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Text(*w), QStringLiteral("&copy;&nbsp;b"));
+    w->snEditor->SetModified(false);
+}
+
+// The dialog as the keyboard and the mouse find it: the list has the focus,
+// each row shows its character, long descriptions show whole, and a double
+// click inserts.
+TEST_F(TagPanelTest, CharacterDialogListTakesKeysShowsCharactersAndDoubleClicks) {
+    const std::string quotes = ToCp1251(QStringLiteral("Кавычка-ёлочка открывающая=&laquo;\r\n"
+                                                       "Кавычка-ёлочка закрывающая=&raquo;\r\n"));
+    WriteFile("pelm.ini", QByteArray("[Chars]\r\nNbsp=&nbsp;\r\n") + quotes.c_str() +
+                              "Not equal=&#8800;\r\nHex=&#x2014;\r\nBreak=<br>\r\nPlain=x\r\nOdd=&nosuch;\r\n");
+    auto w = Open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    SetText(*w, QStringLiteral("ab"), 0);
+    w->snEditor->SetSelOffset(1);
+    // Ctrl+Alt+C, Down, Enter: the second row.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // Once the dialog's window is active, its own control has the focus.
+        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 5000);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->edtChar);
+        if (!dialog->isAncestorOf(QApplication::focusWidget())) {
+            dialog->reject();
+            return;
+        }
+        const QStringList characters = {QString(QChar(0xA0)), QStringLiteral("«"), QStringLiteral("»"),
+                                        QStringLiteral("≠"), QStringLiteral("—"), QString(), QStringLiteral("x"),
+                                        QString()};
+        ASSERT_EQ(dialog->edtChar->rowCount(), characters.size());
+        for (int r = 0; r < characters.size(); ++r)
+            EXPECT_EQ(dialog->edtChar->item(r, 2)->text(), characters[r]) << r;
+        // Both quotation marks' descriptions fit their column.
+        const QFontMetrics metrics(dialog->edtChar->font());
+        for (int r : {1, 2})
+            EXPECT_LT(metrics.horizontalAdvance(dialog->edtChar->item(r, 0)->text()), dialog->edtChar->columnWidth(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(w->snEditor, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Text(*w), QStringLiteral("a&laquo;b"));
+
+    // A double click on the third row inserts it at once.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrCharInsert*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect cell = dialog->edtChar->visualItemRect(dialog->edtChar->item(2, 0));
+        QTest::mouseClick(dialog->edtChar->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(dialog->edtChar->viewport(), Qt::LeftButton, {}, cell.center());
+        if (dialog->isVisible()) dialog->reject();
+    });
+    w->pnkCharInsertClick();
+    EXPECT_EQ(Text(*w), QStringLiteral("a&laquo;&raquo;b"));
     w->snEditor->SetModified(false);
 }
 

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     // never to the user's state folder.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    // So do the user's files the windows write (the spell checker's word list).
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     // The preview's web engine shares GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);

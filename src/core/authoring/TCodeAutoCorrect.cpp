@@ -203,11 +203,22 @@ void TCustomCodeAutoCorrect::replaceLine(int line, const std::string& text) {
     const TBufferCoord active = e.ActivePos();
     const bool hadSelection = e.HasSelection();
     const TSelectionMode mode = e.SelectionMode();
+    // The line is put as corrected, its trailing blanks kept: the editor would
+    // trim a line written through the selection.
+    struct KeepBlanks {
+        TCustomCodeEdit& e;
+        const TCodeEditorOptions options = e.Options();
+        explicit KeepBlanks(TCustomCodeEdit& editor) : e(editor) { e.SetOptions(options & ~OptionBit(eoTrimTrailingSpaces)); }
+        ~KeepBlanks() { e.SetOptions(options); }
+    };
     e.LockPainting();
     e.SetSelectionMode(smNormal);
     e.SetSelection(TBufferCoord{static_cast<int>(prefix) + 1, line},
                    TBufferCoord{static_cast<int>(old.size() - suffix) + 1, line});
-    e.SetSelectedText(std::string_view(text).substr(prefix, text.size() - suffix - prefix));
+    {
+        const KeepBlanks keep(e);
+        e.SetSelectedText(std::string_view(text).substr(prefix, text.size() - suffix - prefix));
+    }
     e.SetSelectionMode(mode);
     if (hadSelection)
         e.SetSelection(anchor, active);

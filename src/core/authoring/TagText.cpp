@@ -24,6 +24,11 @@ bool InQuotingSet(unsigned char c) {
 }
 
 std::string Kav(std::string_view value) {
+    // A value the user quoted himself, wholly, keeps his quotes as the
+    // attribute's own: class="menu", title="two words".
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
+        value.substr(1, value.size() - 2).find('"') == std::string_view::npos)
+        return std::string(value);
     std::string text;
     text.reserve(value.size());
     for (char c : value) {

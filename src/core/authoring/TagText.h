@@ -13,7 +13,9 @@ bool InQuotingSet(unsigned char c);
 // The value as written after "=": in double quotes when any of its characters
 // is in the quoting set, else unchanged. A double quote inside the value would
 // end the attribute early, so it is written as "&quot;", and its "&" then
-// makes the value quoted: title="say &quot;hi&quot;".
+// makes the value quoted: title="say &quot;hi&quot;". A value wholly in
+// double quotes with none between them is written as it stands: the user
+// quoted it himself.
 std::string Kav(std::string_view value);
 
 // "<!-- " + text + " -->".

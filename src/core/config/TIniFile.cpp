@@ -33,6 +33,11 @@ void TIniFile::IniClearSection(const std::string& section) {
     if (!profile::WriteString(fileName_, section, std::nullopt, std::nullopt)) writeFailed();
 }
 
+void TIniFile::IniWriteSection(const std::string& section,
+                               const std::vector<std::pair<std::string, std::string>>& pairs) {
+    if (!profile::WriteSection(fileName_, section, pairs)) writeFailed();
+}
+
 void TIniFile::IniRemoveKey(const std::string& section, const std::string& key) {
     if (!profile::WriteString(fileName_, section, std::string_view(key), std::nullopt)) writeFailed();
 }

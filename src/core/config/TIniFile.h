@@ -4,6 +4,7 @@
 // unchanged) and every write reaches it at once, so several objects on one file,
 // and several programs, mix safely.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform/Errors.h"
@@ -23,6 +24,9 @@ public:
     // Clears the list, then adds "key=value" per key of the section, in file order.
     void IniReadPairs(const std::string& section, std::vector<std::string>& list) const;
     void IniClearSection(const std::string& section);
+    // Replaces the section by the pairs in one write (profile::WriteSection):
+    // either the whole new section is in the file or the old one still is.
+    void IniWriteSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& pairs);
     void IniRemoveKey(const std::string& section, const std::string& key);
 
 private:

@@ -1,9 +1,10 @@
 // PerformCommand and the editing commands: movement, typing, Tab and Shift+Tab,
-// line breaks, deletions, block indentation and the mode commands.
+// line breaks, deletions and the mode commands (block indentation: TCodeEditBlockIndent.cpp).
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "core/editor/PositionShift.h"
 #include "core/editor/TCustomCodeEdit.h"
 
 namespace pelm {
@@ -53,14 +54,14 @@ void TCustomCodeEdit::executeCommand(TCodeEditorCommand command, char ch, void* 
                         break;
                     }
                 }
-                moveCaretTo(TBufferCoord{std::max(1, c.Column - 1), c.Line}, select);
+                moveCaretTo(TBufferCoord{c.Column > 1 ? prevColumn(c.Line, c.Column) : 1, c.Line}, select);
                 break;
             case ecRight: {
                 if (wordWrap_ && caretAtRowEnd_) {
                     moveCaretTo(c, select);
                     break;
                 }
-                int col = c.Column + 1;
+                int col = nextColumn(c.Line, c.Column);
                 if (!wordWrap_) col = std::min(col, maxCaretColumn(c.Line));
                 moveCaretTo(TBufferCoord{col, c.Line}, select);
                 if (wordWrap_) {
@@ -207,7 +208,7 @@ void TCustomCodeEdit::moveCaretTo(TBufferCoord p, bool select) {
     if (select) {
         TBufferCoord a = HasSelection() ? anchor_ : old;
         TBufferCoord act = ClampPos(p, true);
-        if (selectionMode_ == smColumn && act.Column == a.Column) act.Column += 1;
+        if (selectionMode_ == smColumn && act.Column == a.Column) act.Column = nextColumn(act.Line, act.Column);
         setCaretRaw(p);
         setSelectionRaw(a, act);
     } else {
@@ -263,17 +264,16 @@ void TCustomCodeEdit::scrollBy(int rows) {
 TBufferCoord TCustomCodeEdit::wordRightPos(TBufferCoord p) const {
     std::string_view s = LineText(p.Line);
     int len = static_cast<int>(s.size());
-    auto word = [&](int col) { return IsWordChar(static_cast<unsigned char>(s[static_cast<size_t>(col - 1)])); };
     if (p.Column > len) {
         if (p.Line >= lines_.Count()) return p;
         std::string_view n = LineText(p.Line + 1);
-        for (size_t i = 0; i < n.size(); ++i)
-            if (IsWordChar(static_cast<unsigned char>(n[i]))) return TBufferCoord{static_cast<int>(i) + 1, p.Line + 1};
+        for (int col = 1; col <= static_cast<int>(n.size()); col = nextColumn(p.Line + 1, col))
+            if (wordCharAt(n, col)) return TBufferCoord{col, p.Line + 1};
         return TBufferCoord{1, p.Line + 1};
     }
     int i = p.Column;
-    while (i <= len && word(i)) ++i;
-    while (i <= len && !word(i)) ++i;
+    while (i <= len && wordCharAt(s, i)) i = nextColumn(p.Line, i);
+    while (i <= len && !wordCharAt(s, i)) i = nextColumn(p.Line, i);
     return TBufferCoord{i, p.Line};
 }
 
@@ -284,10 +284,9 @@ TBufferCoord TCustomCodeEdit::wordLeftPos(TBufferCoord p) const {
     }
     std::string_view s = LineText(p.Line);
     int len = static_cast<int>(s.size());
-    auto word = [&](int col) { return IsWordChar(static_cast<unsigned char>(s[static_cast<size_t>(col - 1)])); };
     int i = std::min(p.Column, len + 1);
-    while (i > 1 && !word(i - 1)) --i;
-    while (i > 1 && word(i - 1)) --i;
+    while (i > 1 && !wordCharAt(s, prevColumn(p.Line, i))) i = prevColumn(p.Line, i);
+    while (i > 1 && wordCharAt(s, prevColumn(p.Line, i))) i = prevColumn(p.Line, i);
     return TBufferCoord{i, p.Line};
 }
 
@@ -304,28 +303,33 @@ TBufferCoord TCustomCodeEdit::matchBracket(TBufferCoord p) const {
     auto ignored = [&](int line, int col) {
         return highlighter_ && const_cast<TCodeEditHighlighterLink*>(highlighter_)->InCommentOrString(lines_, line - 1, col);
     };
+    const TCharModel& model = CharModel();
     int level = 0;
-    int line = p.Line, col = p.Column;
+    int line = p.Line;
+    size_t i = static_cast<size_t>(p.Column - 1);  // byte index of the character in `s`
     int count = lines_.Count();
     for (;;) {
         // Step to the next character in the search direction.
         if (forward) {
-            ++col;
-            while (line <= count && col > LineLength(line)) {
-                ++line;
-                col = 1;
+            i = model.NextStart(s, i);
+            while (line <= count && i >= s.size()) {
+                if (++line <= count) s = LineText(line);
+                i = 0;
             }
             if (line > count) return p;
         } else {
-            --col;
-            while (line >= 1 && col < 1) {
-                --line;
-                if (line >= 1) col = LineLength(line);
+            while (line >= 1 && i == 0) {
+                if (--line >= 1) {
+                    s = LineText(line);
+                    i = s.size();
+                }
             }
             if (line < 1) return p;
+            i = model.PrevStart(s, i);
         }
-        char c = LineText(line)[static_cast<size_t>(col - 1)];
+        char c = s[i];
         if (c != ch && c != partner) continue;
+        const int col = static_cast<int>(i) + 1;
         if (ignored(line, col)) continue;
         if (c == ch) ++level;
         else if (level == 0) return TBufferCoord{col, line};
@@ -384,13 +388,16 @@ void TCustomCodeEdit::commandChar(char ch) {
     size_t at = static_cast<size_t>(c.Column - 1);
     std::string replaced;
     if (!insertMode_ && c.Column <= len) {
-        replaced.assign(1, s[at]);
-        s[at] = ch;
+        // Overwriting takes the whole character at the caret.
+        const size_t n = CharModel().NextStart(s, at) - at;
+        replaced.assign(s, at, n);
+        s.replace(at, n, 1, ch);
     } else {
         s.insert(at, 1, ch);
     }
-    putLine(L, std::move(s), {&undoList_, ckInsert}, c, TBufferCoord{c.Column + 1, L}, std::move(replaced));
-    setCaretRaw(TBufferCoord{c.Column + 1, L});
+    const TBufferCoord end = EndOfInsertion(c, std::string_view(&ch, 1));
+    putLine(L, std::move(s), {&undoList_, ckInsert}, c, end, std::move(replaced));
+    setCaretRaw(end);
     setSelectionRaw(caret_, caret_);
     if (!wordWrap_) {
         int vc = std::max(1, VisibleColumns());
@@ -413,14 +420,20 @@ void TCustomCodeEdit::commandTab() {
             std::string_view s = LineText(l);
             int len = static_cast<int>(s.size());
             if (col > len) continue;
+            // The cells of the characters up to the next blank, then the blanks.
             int i = col;
-            while (i <= len && !isBlank(s[static_cast<size_t>(i - 1)])) ++i;
-            while (i <= len && isBlank(s[static_cast<size_t>(i - 1)])) ++i;
-            width = i - col;
+            while (i <= len && !isBlank(s[static_cast<size_t>(i - 1)])) {
+                width += CharModel().CellsAt(s, static_cast<size_t>(i - 1), 0, TTabRule(tabWidth_));
+                i = nextColumn(l, i);
+            }
+            while (i <= len && isBlank(s[static_cast<size_t>(i - 1)])) {
+                ++i;
+                ++width;
+            }
             break;
         }
     }
-    if (width == 0) width = tabWidth_ - ((c.Column - 1) % tabWidth_);
+    if (width == 0) width = TTabRule(tabWidth_).Span(c.Column - 1);
     setCaretRaw(c);
     setSelectionRaw(c, c);
     setSelTextInMode(std::string(static_cast<size_t>(width), ' '), selectionMode_ == smColumn ? smColumn : smNormal,
@@ -441,10 +454,11 @@ void TCustomCodeEdit::commandShiftTab() {
         for (int l = c.Line - 1; l >= 1; --l) {
             std::string_view s = LineText(l);
             if (static_cast<int>(s.size()) < c.Column - 1) continue;
-            int j = c.Column - 1;
-            while (j >= 1 && s[static_cast<size_t>(j - 1)] == ' ') --j;
-            while (j >= 1 && s[static_cast<size_t>(j - 1)] != ' ') --j;
-            newCol = j + 1;
+            // j: the column after the character looked at; spaces are one byte each.
+            int j = c.Column;
+            while (j > 1 && s[static_cast<size_t>(j - 2)] == ' ') --j;
+            while (j > 1 && s[static_cast<size_t>(j - 2)] != ' ') j = prevColumn(l, j);
+            newCol = j;
             break;
         }
         if (newCol >= c.Column) newCol = c.Column;
@@ -452,11 +466,11 @@ void TCustomCodeEdit::commandShiftTab() {
     std::string_view s = LineText(c.Line);
     int len = static_cast<int>(s.size());
     if (newCol == c.Column) {
-        int stop = tabWidth_ * ((c.Column - 2) / tabWidth_) + 1;
+        int stop = static_cast<int>(TTabRule(tabWidth_).StopBefore(c.Column - 1)) + 1;
         if (c.Column > len + 1) {
             newCol = stop;
         } else if (s[static_cast<size_t>(c.Column - 2)] == '\t') {
-            newCol = c.Column - 1;
+            newCol = prevColumn(c.Line, c.Column);
         } else {
             int j = c.Column;
             while (j > stop && s[static_cast<size_t>(j - 2)] == ' ') --j;
@@ -602,7 +616,8 @@ void TCustomCodeEdit::commandBackspace() {
         deleteCaretRange(TBufferCoord{1, L}, TBufferCoord{cut + 1, L}, ckCaretDelete, TBufferCoord{c.Column - cut, L});
         return;
     }
-    deleteCaretRange(TBufferCoord{c.Column - 1, L}, c, ckCaretDelete, TBufferCoord{c.Column - 1, L});
+    const TBufferCoord before{prevColumn(L, c.Column), L};
+    deleteCaretRange(before, c, ckCaretDelete, before);
 }
 
 void TCustomCodeEdit::commandDelete() {
@@ -628,7 +643,7 @@ void TCustomCodeEdit::commandDelete() {
         deleteCaretRange(c, TBufferCoord{1, L + 1}, ckCaretDeleteForward, c);
         return;
     }
-    deleteCaretRange(c, TBufferCoord{c.Column + 1, L}, ckCaretDeleteForward, c);
+    deleteCaretRange(c, TBufferCoord{nextColumn(L, c.Column), L}, ckCaretDeleteForward, c);
 }
 
 void TCustomCodeEdit::commandDeleteWord() {
@@ -659,12 +674,12 @@ void TCustomCodeEdit::commandDeleteWord() {
     }
     auto at = [&](int col) { return s[static_cast<size_t>(col - 1)]; };
     int i = c.Column;
-    if (IsWordChar(static_cast<unsigned char>(at(i)))) {
-        while (i <= len && IsWordChar(static_cast<unsigned char>(at(i)))) ++i;
+    if (wordCharAt(s, i)) {
+        while (i <= len && wordCharAt(s, i)) i = nextColumn(L, i);
     } else if (at(i) == ' ') {
         while (i <= len && at(i) == ' ') ++i;
     } else {
-        ++i;
+        i = nextColumn(L, i);
     }
     while (i <= len && at(i) == ' ') ++i;
     deleteCaretRange(c, TBufferCoord{i, L}, ckCaretDeleteForward, c);
@@ -700,81 +715,6 @@ void TCustomCodeEdit::commandDeleteLine() {
         deleteCaretRange(TBufferCoord{LineLength(L - 1) + 1, L - 1}, TBufferCoord{LineLength(L) + 1, L},
                          ckCaretDeleteForward, TBufferCoord{1, L - 1});
     }
-}
-
-// ---------------------------------------------------------------- block indentation
-
-void TCustomCodeEdit::affectedLines(TBufferCoord anchor, TBufferCoord active, int& first, int& last) const {
-    TBufferCoord b = std::min(anchor, active), e = std::max(anchor, active);
-    first = b.Line;
-    last = e.Line;
-    if (e.Column == 1 && last > first) --last;
-    last = std::min(last, std::max(1, lines_.Count()));
-}
-
-void TCustomCodeEdit::blockIndentAt(TBufferCoord anchor, TBufferCoord active, TCodeEditUndoList* list) {
-    EditTransaction tx(*this, TEditScope::Host);
-    int first, last;
-    affectedLines(anchor, active, first, last);
-    int left = selectionMode_ == smColumn ? std::min(ColumnToCell(anchor.Line, anchor.Column),
-                                                     ColumnToCell(active.Line, active.Column))
-                                          : 1;
-    std::string rows;
-    for (int l = first; l <= last; ++l) {
-        if (l > first) rows += "\r\n";
-        rows.append(static_cast<size_t>(tabWidth_), ' ');
-    }
-    // A record of the selection before and after the rows, so that both undo and
-    // redo end by restoring it.
-    list->RecordChange(ckIndent, anchor, active, {}, selectionMode_);
-    insertText(TBufferCoord{CellToColumn(first, left, true), first}, rows, smColumn, {list, ckPaste});
-    list->RecordChange(ckIndent, anchor, active, {}, selectionMode_);
-    auto shift = [&](TBufferCoord p) {
-        if (p.Line >= first && p.Line <= last &&
-            (selectionMode_ != smColumn || ColumnToCell(p.Line, p.Column) >= left))
-            p.Column += tabWidth_;
-        return p;
-    };
-    TBufferCoord a = shift(anchor), act = shift(active);
-    setCaretRaw(act);
-    setSelectionRaw(a, act);
-}
-
-void TCustomCodeEdit::blockUnindentAt(TBufferCoord anchor, TBufferCoord active, TCodeEditUndoList* list) {
-    EditTransaction tx(*this, TEditScope::Typing);
-    int first, last;
-    affectedLines(anchor, active, first, last);
-    std::vector<int> removed;
-    std::string text;
-    bool any = false;
-    for (int l = first; l <= last; ++l) {
-        std::string_view s = LineText(l);
-        int k = 0;
-        if (!s.empty() && s[0] == '\t') {
-            k = 1;
-        } else {
-            while (k < tabWidth_ && k < static_cast<int>(s.size()) && s[static_cast<size_t>(k)] == ' ') ++k;
-            if (k < tabWidth_ && k < static_cast<int>(s.size()) && s[static_cast<size_t>(k)] == '\t') ++k;
-        }
-        removed.push_back(k);
-        if (l > first) text += "\r\n";
-        text += s.substr(0, static_cast<size_t>(k));
-        any = any || k > 0;
-    }
-    if (!any) return;
-    tx.OpenUndoBlock();
-    for (int l = first; l <= last; ++l) {
-        int k = removed[static_cast<size_t>(l - first)];
-        if (k > 0) putLine(l, std::string(LineText(l).substr(static_cast<size_t>(k))));
-    }
-    list->RecordChange(ckUnindent, anchor, active, std::move(text), selectionMode_);
-    auto shift = [&](TBufferCoord p) {
-        if (p.Line >= first && p.Line <= last) p.Column = std::max(1, p.Column - removed[static_cast<size_t>(p.Line - first)]);
-        return p;
-    };
-    TBufferCoord a = shift(anchor), act = shift(active);
-    setCaretRaw(act);
-    setSelectionRaw(a, act);
 }
 
 }  // namespace pelm

@@ -22,28 +22,13 @@
 #include <memory>
 #include <optional>
 
+#include "core/editor/PositionShift.h"
 #include "core/editor/TCodeEditLineRuns.h"
 #include "core/editor/TCustomCodeEdit.h"
 
 namespace pelm {
 
 namespace {
-
-// Where inserting s at `at` in stream mode ends (before trimming).
-TBufferCoord EndOfInsertion(TBufferCoord at, std::string_view s) {
-    TBufferCoord end = at;
-    size_t rowStart = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' || s[i] == '\n') {
-            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-            ++end.Line;
-            end.Column = 1;
-            rowStart = i + 1;
-        }
-    }
-    end.Column += static_cast<int>(s.size() - rowStart);
-    return end;
-}
 
 // Holds what a run opened (painting lock, undo block) and gives it back however
 // the run ends, an engine error included.
@@ -154,7 +139,7 @@ TBufferCoord TCustomCodeEdit::replaceSpanRecorded(TBufferCoord b, TBufferCoord e
             if (!removed.empty()) deleteRange(db, de, smNormal, b.Line, {&undoList_, ckDelete});
             insertText(db, added, smNormal, {&undoList_, ckInsert});
         }
-        end = TBufferCoord{b.Column + static_cast<int>(s.size()), b.Line};
+        end = EndOfInsertion(b, s);
     }
     setCaretRaw(end);
     setSelectionRaw(end, end);

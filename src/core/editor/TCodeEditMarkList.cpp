@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/editor/PositionShift.h"
+
 namespace pelm {
 
 TCodeEditMark* TCodeEditMarkList::Add(std::unique_ptr<TCodeEditMark> mark) {
@@ -25,15 +27,14 @@ std::vector<TCodeEditMark*> TCodeEditMarkList::MarksOnLine(int line) const {
 
 void TCodeEditMarkList::LinesInserted(int firstLine, int count, int lineCountBefore) {
     for (auto& m : marks_)
-        if (m->Line >= firstLine && m->Line <= lineCountBefore) m->Line += count;
+        if (m->Line <= lineCountBefore) m->Line = LineAfterInsertedLines(m->Line, firstLine, count);
 }
 
 void TCodeEditMarkList::LinesDeleted(int firstLine, int count, int lineCountAfter) {
     int lineCountBefore = lineCountAfter + count;
     for (auto& m : marks_) {
         if (m->Line > lineCountBefore) continue;  // already past the end: left alone
-        if (m->Line >= firstLine + count) m->Line -= count;
-        else if (m->Line >= firstLine) m->Line = firstLine;
+        m->Line = LineAfterRemovedLines(m->Line, firstLine, count);
     }
 }
 

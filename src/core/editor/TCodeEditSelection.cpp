@@ -2,6 +2,7 @@
 // replace a range, SelectedText :=, the clipboard commands and drag and drop.
 #include <algorithm>
 
+#include "core/editor/PositionShift.h"
 #include "core/editor/TCustomCodeEdit.h"
 
 namespace pelm {
@@ -191,10 +192,9 @@ TBufferCoord TCustomCodeEdit::insertText(TBufferCoord at, std::string_view s, TS
             text += rows[0];
             text += right;
             putLine(L, std::move(text));
-            return TBufferCoord{at.Column + static_cast<int>(rows[0].size()), L};
+            return EndOfInsertion(at, s);
         }
         std::string lastRow(rows[static_cast<size_t>(k - 1)]);
-        int endColumn = static_cast<int>(lastRow.size()) + 1;
         lastRow += right;
         if (c == 0) {
             // At column 1 the new lines go above, so marks move with the line's text.
@@ -208,7 +208,7 @@ TBufferCoord TCustomCodeEdit::insertText(TBufferCoord at, std::string_view s, TS
             for (int j = 1; j < k - 1; ++j) putLine(L + j, std::string(rows[static_cast<size_t>(j)]));
             putLine(L + k - 1, std::move(lastRow));
         }
-        return TBufferCoord{endColumn, L + k - 1};
+        return EndOfInsertion(at, s);
     }
     // Column mode: each row at the same display cell on successive lines.
     int cell = ColumnToCell(at.Line, at.Column);
@@ -395,10 +395,7 @@ bool TCustomCodeEdit::DropSelection(TBufferCoord pos, bool copy) {
     if (!copy) {
         deleteSelectionRecorded();
         // The drop point after the removed text moves back by what went before it.
-        if (e <= pos) {
-            if (pos.Line == e.Line) pos = TBufferCoord{b.Column + (pos.Column - e.Column), b.Line};
-            else pos.Line -= e.Line - b.Line;
-        }
+        pos = ShiftForDeletion(pos, b, e);
     }
     TBufferCoord end = insertText(pos, text, smNormal, {&undoList_, ckDragInsert});
     setCaretRaw(pos);

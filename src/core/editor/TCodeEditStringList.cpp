@@ -324,32 +324,19 @@ void TCodeEditStringList::RemoveLines(int index, int numLines) {
     OnLinesDeleted.Notify(index, numLines);
 }
 
-// Whether the line holds a tab: one vectorised search, not a step per byte.
+// Whether the line is plain (cells are bytes): for a single-byte model, whether
+// it holds no tab, one vectorised search rather than a step per byte.
 void TCodeEditStringList::computeExpansion(int i) const {
     const Rec& r = rec(i);
-    const bool tabs = r.length > 0 && std::memchr(r.text, '\t', r.length) != nullptr;
-    flg(i) = static_cast<uint8_t>((flg(i) & OwnsText) | (tabs ? TabsPresent : TabsAbsent));
+    const bool plain = model_->IsPlain(std::string_view(r.text, r.length));
+    flg(i) = static_cast<uint8_t>((flg(i) & OwnsText) | (plain ? TabsAbsent : TabsPresent));
 }
 
-// The width of a line with tabs: the runs between tabs are skipped with memchr.
+// The width of a line that is not plain, kept for the line measured last.
 int TCodeEditStringList::tabbedWidth(int i) const {
     if (i == widthLine_ && widthEdit_ == editCount_) return widthValue_;
     const Rec& r = rec(i);
-    const int64_t tw = tabWidth_;
-    const bool pow2 = (tw & (tw - 1)) == 0;
-    int64_t cells = 0;
-    const char* p = r.text;
-    const char* end = r.text + r.length;
-    while (p < end) {
-        const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
-        if (!tab) {
-            cells += end - p;
-            break;
-        }
-        cells += tab - p;
-        cells = pow2 ? ((cells + tw) & ~(tw - 1)) : cells + (tw - cells % tw);
-        p = tab + 1;
-    }
+    const int64_t cells = model_->LineCells(std::string_view(r.text, r.length), TTabRule(tabWidth_));
     widthLine_ = i;
     widthEdit_ = editCount_;
     widthValue_ = static_cast<int>(std::min<int64_t>(cells, INT32_MAX));
@@ -361,20 +348,7 @@ std::string_view TCodeEditStringList::ExpandedView(int i, std::string& scratch) 
     if (flg(i) & TabsAbsent) return Line(i);
     computeExpansion(i);
     if (flg(i) & TabsAbsent) return Line(i);
-    const Rec& r = rec(i);
-    scratch.clear();
-    scratch.reserve(static_cast<size_t>(tabbedWidth(i)));
-    int tw = tabWidth_;
-    for (uint32_t k = 0; k < r.length; ++k) {
-        char c = r.text[k];
-        if (c == '\t') {
-            int fill = tw - static_cast<int>(scratch.size() % static_cast<size_t>(tw));
-            scratch.append(static_cast<size_t>(fill), tw == 1 ? ' ' : '\t');
-        } else {
-            scratch += c;
-        }
-    }
-    return scratch;
+    return model_->CellView(Line(i), TTabRule(tabWidth_), scratch);
 }
 
 std::string TCodeEditStringList::ExpandedText(int i) const {
@@ -408,7 +382,37 @@ void TCodeEditStringList::ApplyTabWidth(int n) {
         longestIndex_ = -1;
         ++editCount_;
     }
+    markAllStale();
+}
+
+void TCodeEditStringList::SetCharModel(const TCharModel& model) {
+    if (&model == model_) return;
+    model_ = &model;
+    longestIndex_ = -1;
+    ++editCount_;
+    markAllStale();
+}
+
+void TCodeEditStringList::markAllStale() {
     for (int i = 0; i < count_; ++i) flg(i) = static_cast<uint8_t>((flg(i) & ~TabsAbsent) | ExpansionStale);
+}
+
+bool TCodeEditStringList::cellsAreBytes(int i) const {
+    // A single-byte line is as wide as it is long exactly when every tab in it
+    // takes one cell; a multi-byte line must be plain.
+    if (model_->SingleByte()) return ExpandedWidth(i) == LineLength(i);
+    if (flg(i) & ExpansionStale) computeExpansion(i);
+    return (flg(i) & TabsAbsent) != 0;
+}
+
+int TCodeEditStringList::ColumnToCell(int i, int column) const {
+    if (cellsAreBytes(i)) return column;
+    return model_->ColumnToCell(Line(i), column, TTabRule(tabWidth_));
+}
+
+int TCodeEditStringList::CellToColumn(int i, int cell, bool ceil) const {
+    if (cellsAreBytes(i)) return std::max(1, cell);
+    return model_->CellToColumn(Line(i), cell, TTabRule(tabWidth_), ceil);
 }
 
 int32_t TCodeEditStringList::CachedExpandedLength(int i) const {

@@ -30,6 +30,7 @@
 #include "core/editor/TextBlock.h"
 #include "core/platform/Errors.h"
 #include "core/platform/ListenerList.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
@@ -130,8 +131,13 @@ public:
     // Writes the lines through SafeWriteFile (core/platform/SafeWrite.h): the
     // file the user had survives any failure; tests fail its steps through
     // SetFileSystem. With progress, reports how far the writing got and stops
-    // with ESaveCancelled (the file untouched) when it returns false.
-    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
+    // with ESaveCancelled (the file untouched) when it returns false. A file
+    // name that is a symbolic link is written through to the file it points
+    // to, unless replaceLink: then the link itself is replaced by the file.
+    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}, bool replaceLink = false) const;
+    // Writes the lines as SaveTextFile does, to a file the caller has open; false
+    // with errno set when a write fails (ECANCELED: progress returned false).
+    bool WriteTextTo(int fd, const TLoadProgress& progress = {}) const;
     // The conversion between the file's bytes and the text, used by the two
     // calls above (nullptr: the bytes are the text). Not owned.
     void SetFileCodec(TTextFileCodec* codec) { codec_ = codec; }
@@ -165,6 +171,17 @@ public:
     // known).
     int RescanStates(int index, size_t maxBytes);
 
+    // The document's character model (how bytes make characters and cells);
+    // Windows-1251 until another is set. Not owned. Setting one forgets every
+    // line's width, as a new tab width does.
+    const TCharModel& CharModel() const { return *model_; }
+    void SetCharModel(const TCharModel& model);
+    // Byte column (1-based) <-> display cell (1-based) on line i through its
+    // characters and tabs, virtual space included; with ceil, a cell inside a
+    // character gives the column after it.
+    int ColumnToCell(int i, int column) const;
+    int CellToColumn(int i, int cell, bool ceil = false) const;
+
     std::string ExpandedText(int i) const;
     // The expanded text without a copy when the line has no tabs; otherwise the
     // expansion is written into scratch and a view of it returned.
@@ -184,7 +201,9 @@ public:
         mixedLineBreaks_ = mixed;
     }
 
-    // Cached fields of one line, for tests and diagnostics.
+    // Cached fields of one line, for tests and diagnostics. TabsAbsent marks a
+    // plain line, its own expanded form (no tab, and every character one byte
+    // one cell wide), TabsPresent any other.
     int32_t CachedExpandedLength(int i) const;
     uint8_t CachedFlags(int i) const;
     enum : uint8_t { TabsPresent = 1, TabsAbsent = 2, ExpansionStale = 4 };
@@ -217,6 +236,8 @@ private:
     void clearAll();
     void computeExpansion(int i) const;
     int tabbedWidth(int i) const;
+    void markAllStale();
+    bool cellsAreBytes(int i) const;
     void notifyInserted(int index, int n) { OnLinesInserted.Notify(index, n); }
     // The state marks follow each edit (TCodeEditStringListStates.cpp).
     void statesPut(int i);
@@ -235,6 +256,7 @@ private:
     bool mixedLineBreaks_ = false;
     mutable int longestIndex_ = -1;
     int tabWidth_ = 8;
+    const TCharModel* model_ = &Cp1251Model();
     int updateCount_ = 0;
     TTextFileCodec* codec_ = nullptr;
     // Blocks of text that several lines point into (a loaded file, an appended

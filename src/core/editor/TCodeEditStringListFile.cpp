@@ -221,6 +221,8 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
             while (line < n && !(fresh.recs[line].text && t < fresh.recs[line].text + fresh.recs[line].length)) ++line;
             if (line < n) fresh.flags[line] = TabsPresent;
         }
+        // A multi-byte model measures each line when it is first asked about.
+        if (!model_->SingleByte() && n > 0) std::memset(fresh.flags, ExpansionStale, n);
         report(1.0);
     } catch (...) {
         // The codec took on the new file's encoding; the buffer keeps the old one's text.
@@ -245,56 +247,58 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     if (count_ > 0) notifyInserted(0, count_);
 }
 
-void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress) const {
-    bool cancelled = false;
-    // How far the writing got; false stops it.
-    auto goOn = [&](int i) {
+bool TCodeEditStringList::WriteTextTo(int fd, const TLoadProgress& progress) const {
+    const char* brk = lineBreakFormat_ == lbLf ? "\n" : lineBreakFormat_ == lbCr ? "\r" : "\r\n";
+    size_t brkLen = lineBreakFormat_ == lbCrLf ? 2 : 1;
+    BufferedWriter w(fd);
+    // With a progress callback, what was written so far goes to the disk at
+    // each report, so that the closing fsync does not wait for all of it.
+    auto step = [&](int i) {
+        if (!progress || (i & 0x3FFF) != 0 || i == 0) return true;
+        if (!w.flush()) return false;
+        (void)::fdatasync(fd);
         if (progress(static_cast<double>(i) / count_)) return true;
-        cancelled = true;
         errno = ECANCELED;
+        return false;
+    };
+    if (codec_ && !codec_->Identity()) {
+        // Each line and its break converted on the way; a character the
+        // encoding cannot hold abandons the save before the file is replaced.
+        std::string piece;
+        const std::string_view prefix = codec_->Prefix();
+        if (!prefix.empty() && !w.put(prefix.data(), prefix.size(), "", 0)) return false;
+        for (int i = 0; i < count_; ++i) {
+            if (!step(i)) return false;
+            piece.clear();
+            if (!codec_->Encode(std::string_view(rec(i).text ? rec(i).text : "", rec(i).length), piece) ||
+                !codec_->Encode(std::string_view(brk, brkLen), piece)) {
+                errno = EILSEQ;
+                return false;
+            }
+            if (!w.put(piece.data(), piece.size(), "", 0)) return false;
+        }
+        return w.flush();
+    }
+    for (int i = 0; i < count_; ++i)
+        if (!step(i) || !w.put(rec(i).text, rec(i).length, brk, brkLen)) return false;
+    return w.flush();
+}
+
+void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress,
+                                       bool replaceLink) const {
+    bool cancelled = false;
+    auto writeLines = [&](int fd) {
+        if (WriteTextTo(fd, progress)) return true;
+        cancelled = errno == ECANCELED;
         return false;
     };
     auto createError = [&](int err) {
         return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), SystemErrorText(err).c_str()));
     };
-    const char* brk = lineBreakFormat_ == lbLf ? "\n" : lineBreakFormat_ == lbCr ? "\r" : "\r\n";
-    size_t brkLen = lineBreakFormat_ == lbCrLf ? 2 : 1;
-    auto writeLines = [&](int fd) {
-        BufferedWriter w(fd);
-        // With a progress callback, what was written so far goes to the disk at
-        // each report, so that the closing fsync does not wait for all of it.
-        auto step = [&](int i) {
-            if (!progress || (i & 0x3FFF) != 0 || i == 0) return true;
-            if (!w.flush()) return false;
-            (void)::fdatasync(fd);
-            return goOn(i);
-        };
-        if (codec_ && !codec_->Identity()) {
-            // Each line and its break converted on the way; a character the
-            // encoding cannot hold abandons the save before the file is replaced.
-            std::string piece;
-            const std::string_view prefix = codec_->Prefix();
-            if (!prefix.empty() && !w.put(prefix.data(), prefix.size(), "", 0)) return false;
-            for (int i = 0; i < count_; ++i) {
-                if (!step(i)) return false;
-                piece.clear();
-                if (!codec_->Encode(std::string_view(rec(i).text ? rec(i).text : "", rec(i).length), piece) ||
-                    !codec_->Encode(std::string_view(brk, brkLen), piece)) {
-                    errno = EILSEQ;
-                    return false;
-                }
-                if (!w.put(piece.data(), piece.size(), "", 0)) return false;
-            }
-            return w.flush();
-        }
-        for (int i = 0; i < count_; ++i)
-            if (!step(i) || !w.put(rec(i).text, rec(i).length, brk, brkLen)) return false;
-        return w.flush();
-    };
 
     // The file the user had survives any failure: see SafeWrite.h for the
     // two ways a file is written.
-    const SafeWriteResult r = SafeWriteFile(SaveTargetOf(fileName), writeLines);
+    const SafeWriteResult r = SafeWriteFile(replaceLink ? fileName : SaveTargetOf(fileName), writeLines);
     if (r.error == 0) return;
     if (cancelled) throw ESaveCancelled();
     if (r.createFailed) throw createError(r.error);

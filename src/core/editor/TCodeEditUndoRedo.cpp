@@ -132,13 +132,8 @@ void TCustomCodeEdit::redoItem(TCodeEditUndoItem& item) {
         int left = mode == smColumn ? std::min(ColumnToCell(item.StartPos.Line, item.StartPos.Column),
                                                ColumnToCell(item.EndPos.Line, item.EndPos.Column))
                                     : 1;
-        auto shift = [&](TBufferCoord p) {
-            if (p.Line >= first && p.Line <= last && (mode != smColumn || ColumnToCell(p.Line, p.Column) >= left))
-                p.Column += tabWidth_;
-            return p;
-        };
-        anchor = shift(item.StartPos);
-        caret = shift(item.EndPos);
+        anchor = shiftedByIndent(item.StartPos, first, last, left, mode);
+        caret = shiftedByIndent(item.EndPos, first, last, left, mode);
     } else if (item.Kind == ckUnindent) {
         blockUnindentAt(item.StartPos, item.EndPos, &undoList_);
         return;

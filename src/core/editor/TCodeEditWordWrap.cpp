@@ -56,24 +56,14 @@ void TCodeEditWordWrap::WrapLine(const char* cells, int n, const std::vector<boo
 }
 
 void TCodeEditWordWrap::wrapIndex(int index, std::vector<uint8_t>& out) const {
+    // The line one byte per cell; cells that continue a character (a tab's
+    // later cells) are marked, so that no row starts there.
     std::string scratch;
-    std::string_view text = lines_.ExpandedView(index, scratch);
     std::vector<bool> inner;
-    const std::vector<bool>* innerPtr = nullptr;
-    std::string_view raw = lines_.Line(index);
-    if (raw.find('\t') != std::string_view::npos) {
-        inner.assign(text.size(), false);
-        int tw = lines_.TabWidth();
-        size_t cell = 0;
-        for (char c : raw) {
-            size_t span = 1;
-            if (c == '\t') span = static_cast<size_t>(tw - static_cast<int>(cell % static_cast<size_t>(tw)));
-            for (size_t k = 1; k < span && cell + k < inner.size(); ++k) inner[cell + k] = true;
-            cell += span;
-        }
-        innerPtr = &inner;
-    }
-    WrapLine(text.data(), static_cast<int>(text.size()), innerPtr, width_, shortest_, breaks_, out);
+    const std::string_view text =
+        lines_.CharModel().CellView(lines_.Line(index), TTabRule(lines_.TabWidth()), scratch, &inner);
+    WrapLine(text.data(), static_cast<int>(text.size()), inner.empty() ? nullptr : &inner, width_, shortest_, breaks_,
+             out);
 }
 
 void TCodeEditWordWrap::Reset() {

@@ -68,6 +68,14 @@ void TCustomCodeEdit::SetTabWidth(int w) {
     if (view_) view_->InvalidateAll();
 }
 
+void TCustomCodeEdit::SetCharModel(const TCharModel& model) {
+    if (&model == &lines_.CharModel()) return;
+    lines_.SetCharModel(model);
+    longestDirty_ = true;
+    if (wordWrap_) rebuildWrap();
+    if (view_) view_->InvalidateAll();
+}
+
 void TCustomCodeEdit::SetInsertMode(bool v) {
     if (insertMode_ == v) return;
     insertMode_ = v;
@@ -285,6 +293,8 @@ TBufferCoord TCustomCodeEdit::ClampPos(TBufferCoord p, bool selectionEnd) const 
     p.Column = std::max(1, p.Column);
     if (!wordWrap_) p.Column = std::min(p.Column, maxCaretColumn(p.Line));
     if (selectionEnd && selectionMode_ == smNormal) p.Column = std::min(p.Column, LineLength(p.Line) + 1);
+    // A column inside a character stands for the character's start.
+    p.Column = static_cast<int>(CharModel().CharStart(LineText(p.Line), static_cast<size_t>(p.Column - 1))) + 1;
     return p;
 }
 
@@ -627,31 +637,10 @@ int TCustomCodeEdit::LineOfRow(int row) const { return wordWrap_ ? wrap_->LineOf
 
 int TCustomCodeEdit::RowOfLine(int line) const { return wordWrap_ ? wrap_->RowOfLine(line) : std::max(1, line); }
 
-int TCustomCodeEdit::ColumnToCell(int line, int column) const {
-    std::string_view s = LineText(line);
-    int len = static_cast<int>(s.size());
-    int n = std::min(column - 1, len);
-    int cell = 0;
-    if (lines_.ExpandedWidth(line - 1) == len) {
-        cell = n;
-    } else {
-        for (int i = 0; i < n; ++i) cell += s[static_cast<size_t>(i)] == '\t' ? tabWidth_ - cell % tabWidth_ : 1;
-    }
-    return cell + std::max(0, column - 1 - len) + 1;
-}
+int TCustomCodeEdit::ColumnToCell(int line, int column) const { return lines_.ColumnToCell(line - 1, column); }
 
 int TCustomCodeEdit::CellToColumn(int line, int cell, bool ceil) const {
-    std::string_view s = LineText(line);
-    int len = static_cast<int>(s.size());
-    int target = cell - 1;
-    if (lines_.ExpandedWidth(line - 1) == len) return std::max(1, cell);
-    int c0 = 0;
-    for (int i = 0; i < len; ++i) {
-        int span = s[static_cast<size_t>(i)] == '\t' ? tabWidth_ - c0 % tabWidth_ : 1;
-        if (target < c0 + span) return (target == c0 || !ceil) ? i + 1 : i + 2;
-        c0 += span;
-    }
-    return len + 1 + std::max(0, target - c0);
+    return lines_.CellToColumn(line - 1, cell, ceil);
 }
 
 TDisplayCoord TCustomCodeEdit::TextToRowPos(TBufferCoord p) const {
@@ -745,12 +734,13 @@ void TCustomCodeEdit::SelectWordAt(TBufferCoord pos) {
     std::string_view s = LineText(pos.Line);
     int len = static_cast<int>(s.size());
     int b = pos.Column, e = pos.Column;
-    auto word = [&](int col) { return col >= 1 && col <= len && IsWordChar(static_cast<unsigned char>(s[static_cast<size_t>(col - 1)])); };
-    if (!word(b) && word(b - 1)) --b;
+    auto word = [&](int col) { return col >= 1 && col <= len && wordCharAt(s, col); };
+    auto before = [&](int col) { return col > 1 ? prevColumn(pos.Line, col) : 0; };
+    if (!word(b) && word(before(b))) b = before(b);
     if (word(b)) {
-        while (word(b - 1)) --b;
+        while (word(before(b))) b = before(b);
         e = b;
-        while (word(e)) ++e;
+        while (word(e)) e = nextColumn(pos.Line, e);
     }
     setCaretRaw(TBufferCoord{e, pos.Line});
     setSelectionRaw(TBufferCoord{b, pos.Line}, TBufferCoord{e, pos.Line});

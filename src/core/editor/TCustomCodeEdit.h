@@ -12,6 +12,7 @@
 //   TCodeEditSelection.cpp selection text read/write, the text primitives, clipboard
 //   TCodeEditUndoRedo.cpp  undo and redo
 //   TCodeEditCommands.cpp  PerformCommand and every command
+//   TCodeEditBlockIndent.cpp block indentation and unindentation
 //   TCodeEditFindReplace.cpp the search-replace loop
 #include <array>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "core/editor/TCodeEditWordWrap.h"
 #include "core/editor/TCodeEditorCommand.h"
 #include "core/search/TCodeEditSearchCustom.h"
+#include "core/text/TCharModel.h"
 
 namespace pelm {
 
@@ -120,6 +122,10 @@ public:
     void SetMaxScrollWidth(int w);
     int TabWidth() const { return tabWidth_; }
     void SetTabWidth(int w);
+    // The document's character model, which the line buffer holds: every step
+    // over characters and every column <-> cell conversion asks it.
+    const TCharModel& CharModel() const { return lines_.CharModel(); }
+    void SetCharModel(const TCharModel& model);
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool v);
     TCaretType InsertCaret = ctVerticalLine;
@@ -217,7 +223,6 @@ public:
     // The same through the seam (any implementation of the link, e.g. a test's).
     void SetHighlighterLink(TCodeEditHighlighterLink* link);
     TCodeEditHighlighterLink* HighlighterLink() const { return highlighter_; }
-    bool IsWordChar(unsigned char c) const { return wordChars_[c]; }
 
     // ---- display arithmetic
     TCodeGutter& Gutter() { return gutter_; }
@@ -382,6 +387,22 @@ private:
 
     // commands (TCodeEditCommands.cpp)
     void executeCommand(TCodeEditorCommand command, char ch, void* data);
+    // Steps over the characters of a line through the document's model
+    // (1-based columns; one column at a time in virtual space). prevColumn
+    // needs column > 1.
+    int nextColumn(int line, int column) const {
+        return static_cast<int>(CharModel().NextStart(LineText(line), static_cast<size_t>(column - 1))) + 1;
+    }
+    int prevColumn(int line, int column) const {
+        return static_cast<int>(CharModel().PrevStart(LineText(line), static_cast<size_t>(column - 1))) + 1;
+    }
+    // Whether the character at a column of the line s continues a word.
+    bool wordCharAt(std::string_view s, int column) const {
+        return CharModel().IsWordChar(s, static_cast<size_t>(column - 1), wordChars_);
+    }
+    // Where a position on the lines first..last stands after block indentation
+    // inserted TabWidth blanks at the block's left cell (column 1 outside smColumn).
+    TBufferCoord shiftedByIndent(TBufferCoord p, int first, int last, int leftCell, TSelectionMode mode) const;
     void moveCaretTo(TBufferCoord p, bool select);
     void moveByRows(int rows, bool select);
     void moveToDisplay(TDisplayCoord d, bool select);

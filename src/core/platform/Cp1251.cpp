@@ -30,6 +30,7 @@ const Reverse& reverse() {
 }  // namespace
 
 char16_t ToUnicode(unsigned char b) { return kToUnicode[b]; }
+const char16_t* UnicodeTable() { return kToUnicode; }
 
 int FromUnicode(char32_t c) {
     const Reverse& r = reverse();

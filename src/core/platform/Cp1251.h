@@ -10,6 +10,8 @@ namespace pelm::cp1251 {
 
 // Unicode code point of a byte (U+FFFD for the one unassigned byte, 0x98).
 char16_t ToUnicode(unsigned char b);
+// The same as a table of the 256 bytes.
+const char16_t* UnicodeTable();
 // The byte of a Unicode code point, or -1 when the code page has none.
 int FromUnicode(char32_t c);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,6 +281,19 @@ bool storable(std::string_view section, std::optional<std::string_view> key, std
     return true;
 }
 
+// A copy of the file's parsed contents to change and write; false (errno set)
+// when the file is there but could not be read whole. The cached copy stays
+// as the file is until the new file is in place.
+bool loadForWrite(const std::string& file, Document& doc) {
+    std::shared_ptr<const Document> cached = loadDocument(file);
+    if (cached->readError) {
+        errno = cached->readError;
+        return false;
+    }
+    doc = *cached;
+    return true;
+}
+
 bool commit(const std::string& file, Document&& doc) {
     if (!writeDocument(file, doc)) {
         int err = errno;
@@ -337,6 +351,47 @@ std::vector<std::pair<std::string, std::string>> GetPairs(const std::string& fil
     return pairs;
 }
 
+KeyProblem CheckKey(std::string_view key, std::string_view value) {
+    if (hasAny(key, kLineBreaking) || hasAny(value, kLineBreaking)) return KeyProblem::LineBreak;
+    if (key.find('=') != std::string_view::npos) return KeyProblem::EqualsInName;
+    if (sectionName(std::string(trim(key)) + "=" + StoredValue(value))) return KeyProblem::NameReadsAsSection;
+    if (value.size() > kMaxValueLength) return KeyProblem::ValueTooLong;
+    return KeyProblem::None;
+}
+
+std::string StoredValue(std::string_view value) {
+    const bool trimmed = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (trimmed || quoted) return '"' + std::string(value) + '"';
+    return std::string(value);
+}
+
+bool WriteSection(const std::string& file, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& pairs) {
+    if (!storable(section, std::nullopt, std::nullopt)) {
+        errno = EINVAL;
+        return false;
+    }
+    for (const auto& [key, value] : pairs)
+        if (CheckKey(key, value) != KeyProblem::None) {
+            errno = EINVAL;
+            return false;
+        }
+    Document doc;
+    if (!loadForWrite(file, doc)) return false;
+    size_t first, end;
+    if (findSection(doc, section, first, end))
+        doc.lines.erase(doc.lines.begin() + static_cast<long>(first), doc.lines.begin() + static_cast<long>(end));
+    doc.lines.push_back("[" + std::string(trim(section)) + "]");
+    std::unordered_set<std::string> written;
+    for (const auto& [key, value] : pairs) {
+        const std::string_view name = trim(key);
+        if (name.empty() || !written.insert(foldName(name)).second) continue;
+        doc.lines.push_back(std::string(name) + "=" + StoredValue(value));
+    }
+    return commit(file, std::move(doc));
+}
+
 bool WriteString(const std::string& file, std::string_view section, std::optional<std::string_view> key,
                  std::optional<std::string_view> value) {
     if (!storable(section, key, value)) {
@@ -344,14 +399,8 @@ bool WriteString(const std::string& file, std::string_view section, std::optiona
         errno = EINVAL;
         return false;
     }
-    std::shared_ptr<const Document> cached = loadDocument(file);
-    if (cached->readError) {
-        errno = cached->readError;
-        return false;
-    }
-    // The cached copy stays as the file is until the new file is in place.
-    Document doc = *cached;
-    cached.reset();
+    Document doc;
+    if (!loadForWrite(file, doc)) return false;
     size_t first, end;
     bool haveSection = findSection(doc, section, first, end);
     if (!key) {

@@ -42,6 +42,30 @@ std::vector<std::pair<std::string, std::string>> GetPairs(const std::string& fil
 bool WriteString(const std::string& file, std::string_view section, std::optional<std::string_view> key,
                  std::optional<std::string_view> value);
 
+// Why a key and its value cannot be written so that they read back as they are.
+enum class KeyProblem {
+    None,
+    LineBreak,          // a CR, LF or NUL in the name or the value
+    EqualsInName,       // the first "=" of a key line ends its name
+    NameReadsAsSection, // the key line would read as a section header
+    ValueTooLong,       // a value reads back cut to kMaxValueLength characters
+};
+KeyProblem CheckKey(std::string_view key, std::string_view value);
+
+// The form in which a value is written so that it reads back as it is: in
+// double quotes when blanks around it would be trimmed or quotes around it
+// taken off; else unchanged.
+std::string StoredValue(std::string_view value);
+
+// Replaces a section by the given pairs in one write of the file, with the
+// result an erase of the section followed by a write of each key would have:
+// the section comes anew at the end of the file, one key per name (the first
+// pair of a name, without regard to case), none for an empty name. Values are
+// written in their StoredValue form. Nothing is written when any pair has a
+// KeyProblem (false, EINVAL) or the system refuses the write (false, errno).
+bool WriteSection(const std::string& file, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& pairs);
+
 // Turns the parsed-file cache off (and empties it); for measurements.
 void SetCacheEnabled(bool on);
 

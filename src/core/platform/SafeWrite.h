@@ -28,6 +28,7 @@
 // Every file-system call goes through TFileSystem, which tests replace to
 // fail any step.
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -94,11 +95,41 @@ struct SafeWriteResult {
 
 // Writes the content produced by content(fd) (which writes the whole content
 // with WriteAllTo and returns false with errno set on failure) to target,
-// which must already be the resolved save target. A user's file marked
-// read-only (no write bit, or no write access) is refused with EACCES and
-// left alone.
+// which must already be the resolved save target; a symbolic link given as
+// target is replaced by a file (the user chose to replace the link). A user's
+// file marked read-only (no write bit, or no write access) is refused with
+// EACCES and left alone.
 SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content,
                               SafeWriteKind kind = SafeWriteKind::UserFile);
+
+// A new file of the program's own, made exclusively: its name is prefix, six
+// random letters and digits, then suffix; it is never a file that was there
+// before and never reached through a symbolic link (O_CREAT | O_EXCL |
+// O_NOFOLLOW), and it is readable and writable by its owner only. The open
+// descriptor is returned (-1 with errno set on failure), the name and the
+// file's identity in file.
+struct TOwnFile {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool Empty() const { return path.empty(); }
+};
+int CreateOwnFile(const std::string& prefix, const std::string& suffix, TOwnFile& file);
+// Removes file only while its name still leads to that very file (the same
+// device and inode, not a link put in its place); false when it does not or
+// the removal fails. file is emptied either way.
+bool RemoveOwnFile(TOwnFile& file);
+
+// The temporary files a replace writes beside target are named
+// SaveTemporaryPrefix(target) + six random characters; the prefix names the
+// writing process. SaveTemporaryWriter tells whether a file name in target's
+// folder is such a temporary, and which process wrote it.
+std::string SaveTemporaryPrefix(const std::string& target);
+std::optional<long> SaveTemporaryWriter(const std::string& target, const std::string& name);
+// Removes the temporaries of saves of target that a crash interrupted: ours
+// (the user's) by their name, their writer gone and their lock free. Returns
+// how many went.
+int RemoveSaveLeftovers(const std::string& target);
 
 // Where an in-place save keeps its copy when the file's own folder takes no
 // new file: $XDG_STATE_HOME/pelm/backup (~/.local/state/pelm/backup), then

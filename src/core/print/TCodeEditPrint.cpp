@@ -4,6 +4,7 @@
 
 #include "core/editor/TCustomCodeEdit.h"
 #include "core/highlight/TCustomHighlighter.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
@@ -23,15 +24,8 @@ void TCodeEditPrint::AddLine(std::string_view line) {
     states_.clear();
     pages_.clear();
     std::string out;
-    if (line.find('\t') == std::string_view::npos) {
-        out.assign(line);
-    } else {
-        out.reserve(line.size() + 16);
-        for (const char ch : line) {
-            if (ch == '\t') out.append(static_cast<size_t>(tabWidth_ - static_cast<int>(out.size()) % tabWidth_), ' ');
-            else out += ch;
-        }
-    }
+    out.reserve(line.size());
+    model_->AppendExpanded(line, TTabRule(tabWidth_), out);
     lines_.push_back(std::move(out));
 }
 
@@ -45,6 +39,7 @@ void TCodeEditPrint::SetSelection(bool hasSelection, TBufferCoord begin, TBuffer
 void TCodeEditPrint::TakeEditor(const TCustomCodeEdit& editor) {
     SetHighlighter(editor.Highlighter());
     SetTabWidth(editor.TabWidth());
+    model_ = &editor.CharModel();
     const TCodeEditStringList& lines = editor.Lines();
     lines_.clear();
     lines_.reserve(static_cast<size_t>(lines.Count()));
@@ -71,36 +66,69 @@ std::string_view TCodeEditPrint::PrintedText(int i) const {
     if (selMode_ == smColumn || line == selEnd_.Line) len = selEnd_.Column - start;
     else len = static_cast<int>(s.size()) - (start - 1);
     const int size = static_cast<int>(s.size());
-    const int from = std::max(0, start - 1);
-    if (len <= 0 || from >= size) return {};
-    return std::string_view(s).substr(static_cast<size_t>(from), static_cast<size_t>(std::min(len, size - from)));
+    if (len <= 0) return {};
+    // The selection's columns are cells of the expanded line.
+    const TTabRule tabs(tabWidth_);
+    const int from = model_->CellToColumn(s, std::max(1, start), tabs) - 1;
+    const int to = std::min(model_->CellToColumn(s, std::max(1, start) + len, tabs) - 1, size);
+    if (from >= size) return {};
+    return std::string_view(s).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-std::vector<int> TCodeEditPrint::WrapPoints(std::string_view text, int rowChars) {
-    const int rc = std::max(1, rowChars);
-    const int n = static_cast<int>(text.size());
+namespace {
+
+// The wrap points of a text of n characters; byteAt(k) and cellAt(k) give where
+// character k (0-based; k = n: the end) starts in bytes and in cells.
+template <class ByteAt, class CellAt>
+std::vector<int> wrapPointsOf(std::string_view text, int n, int rc, ByteAt byteAt, CellAt cellAt) {
     std::vector<int> points;
-    if (n <= rc) return points;
+    if (cellAt(n) <= rc) return points;
     // One set of break characters: the row ends after the last break character
-    // seen before the row would grow past rc characters.
+    // seen before the row would grow past rc cells.
     const auto trySet = [&](std::string_view breaks) {
         points.clear();
         int prev = 0, cand = 0;
         for (int pos = 1; pos <= n; ++pos) {
-            if (pos - prev > rc && cand > 0) {
+            if (cellAt(pos) - cellAt(prev) > rc && cand > 0) {
                 points.push_back(cand);
                 prev = cand;
-                if (n - cand > rc && pos != n) cand = 0;
+                if (cellAt(n) - cellAt(cand) > rc && pos != n) cand = 0;
                 else break;
             }
-            if (breaks.find(text[static_cast<size_t>(pos - 1)]) != std::string_view::npos) cand = pos;
+            if (breaks.find(text[static_cast<size_t>(byteAt(pos - 1))]) != std::string_view::npos) cand = pos;
         }
         return !points.empty();
     };
-    if (trySet(std::string_view(" -\t,", 4)) || trySet(").;")) return points;
-    points.clear();
-    for (int w = rc; w < n; w += rc) points.push_back(w);
+    if (!trySet(std::string_view(" -\t,", 4)) && !trySet(").;")) {
+        points.clear();
+        for (int pos = 1, prev = 0; pos < n; ++pos)
+            if (cellAt(pos + 1) - cellAt(prev) > rc) points.push_back(prev = pos);
+    }
+    for (int& p : points) p = byteAt(p);
     return points;
+}
+
+}  // namespace
+
+std::vector<int> TCodeEditPrint::WrapPoints(std::string_view text, int rowChars, const TCharModel& model) {
+    const int rc = std::max(1, rowChars);
+    const int size = static_cast<int>(text.size());
+    if (model.SingleByte()) {
+        const auto same = [](int k) { return k; };
+        return wrapPointsOf(text, size, rc, same, same);
+    }
+    // Where each character starts, in bytes and in cells.
+    std::vector<int> bytes, cells;
+    model.ForEachChar(text, TTabRule(1), [&](const TCharSpan& c) {
+        bytes.push_back(static_cast<int>(c.Byte));
+        cells.push_back(static_cast<int>(c.Cell));
+        return true;
+    });
+    const int n = static_cast<int>(bytes.size());
+    const int total = static_cast<int>(model.LineCells(text, TTabRule(1)));
+    return wrapPointsOf(
+        text, n, rc, [&](int k) { return k < n ? bytes[static_cast<size_t>(k)] : size; },
+        [&](int k) { return k < n ? cells[static_cast<size_t>(k)] : total; });
 }
 
 void TCodeEditPrint::status(TSynPrintStatus s, int page) {
@@ -171,7 +199,7 @@ void TCodeEditPrint::paginate() {
             ++pageTotal_;
             penY_ = geo_.TextTop;
         }
-        if (wraps(text)) penY_ += rowHeight_ * static_cast<int>(WrapPoints(text, rowChars_).size());
+        if (wraps(text)) penY_ += rowHeight_ * static_cast<int>(WrapPoints(text, rowChars_, *model_).size());
         penY_ += rowHeight_;
     }
 }
@@ -217,34 +245,46 @@ void TCodeEditPrint::printPage(TPrintCanvas& canvas, int page) {
     Footer.Print(canvas, geo_, page + PageOffset);
 }
 
+bool TCodeEditPrint::wraps(std::string_view text) const {
+    return Wrap && model_->LineCells(text, TTabRule(tabWidth_)) * cellWidth_ > rowWidth_;
+}
+
 void TCodeEditPrint::printLine(TPrintCanvas& canvas, int i, int page) {
     (void)page;
     const std::string_view text = PrintedText(i);
     const int cw = cellWidth_;
+    const TTabRule tabs(tabWidth_);
     if (LineNumbers) {
         const std::string number = std::to_string(i + 1 + LineOffset) + ": ";
-        canvas.TextRun(geo_.TextLeft - static_cast<int>(number.size()) * cw, penY_, cw, number, 0, clBlack, Color);
+        const int cells = static_cast<int>(number.size());
+        canvas.TextRun(geo_.TextLeft - cells * cw, penY_, cw, TCellText{number, model_, tabWidth_, 0, cells}, 0,
+                       clBlack, Color);
     }
     std::vector<int>& points = wrapScratch_;
     points.clear();
-    if (wraps(text)) points = WrapPoints(text, rowChars_);
+    if (wraps(text)) points = WrapPoints(text, rowChars_, *model_);
     const int n = static_cast<int>(text.size());
+    // The cell where a byte of the text stands (the text holds no tab).
+    const auto cellOf = [&](int byte) { return model_->ColumnToCell(text, byte + 1, tabs) - 1; };
     if (!highlighted_) {
         int start = 0;
         for (size_t r = 0; r <= points.size(); ++r) {
             const int end = r < points.size() ? points[r] : n;
             if (r > 0) penY_ += rowHeight_;
-            if (end > start)
-                canvas.TextRun(geo_.TextLeft, penY_, cw, text.substr(static_cast<size_t>(start),
-                                                                    static_cast<size_t>(end - start)),
-                               Font.Style, Font.Color, Color);
+            if (end > start) {
+                const int first = cellOf(start);
+                const TCellText row{text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), model_,
+                                    tabWidth_, first, cellOf(end) - first};
+                canvas.TextRun(geo_.TextLeft, penY_, cw, row, Font.Style, Font.Color, Color);
+            }
             start = end;
         }
     } else {
         // The screen's token walk lays out the line; each row is painted from
         // it with the attribute colours (or, without Colors, the font's colour
         // on the page colour and the attribute styles alone).
-        layout_.Map(text, tabWidth_, n, 0, n);
+        const int cells = cellOf(n);
+        layout_.Map(text, tabWidth_, cells, 0, cells, *model_);
         layout_.ScanTokens(*highlighter_, text, i, states_[static_cast<size_t>(i)]);
         TRenderStyle style;
         style.Color = Color;
@@ -254,7 +294,8 @@ void TCodeEditPrint::printLine(TPrintCanvas& canvas, int i, int page) {
         for (size_t r = 0; r <= points.size(); ++r) {
             const int end = r < points.size() ? points[r] : n;
             if (r > 0) penY_ += rowHeight_;
-            renderer_.PaintCells(canvas, layout_, style, start, end, geo_.TextLeft - start * cw, penY_, cw,
+            const int first = cellOf(start);
+            renderer_.PaintCells(canvas, layout_, style, first, cellOf(end), geo_.TextLeft - first * cw, penY_, cw,
                                  rowHeight_);
             start = end;
         }

@@ -19,6 +19,7 @@
 #include "core/print/TPrintCanvas.h"
 #include "core/render/TCodeEditRenderer.h"
 #include "core/render/TLineLayout.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
@@ -60,7 +61,8 @@ public:
     TCustomHighlighter* Highlighter() const { return highlighter_; }
     void SetHighlighter(TCustomHighlighter* h);
 
-    // Replaces the lines with tab-expanded copies of these.
+    // Replaces the lines with tab-expanded copies of these (Windows-1251 text
+    // unless TakeEditor gave the engine the editor's character model).
     void SetLines(const std::vector<std::string_view>& lines);
     void AddLine(std::string_view line);
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -90,9 +92,10 @@ public:
 
     // The part of line i (0-based) that prints.
     std::string_view PrintedText(int i) const;
-    // Where a text wraps in rows of rowChars (below 1 counts as 1): counts of
-    // characters after which a row ends, ascending; none when it fits.
-    static std::vector<int> WrapPoints(std::string_view text, int rowChars);
+    // Where a text (without tabs) wraps in rows of rowChars cells (below 1
+    // counts as 1): the byte offsets after whose characters a row ends,
+    // ascending; none when it fits.
+    static std::vector<int> WrapPoints(std::string_view text, int rowChars, const TCharModel& model = Cp1251Model());
 
 private:
     void computePage(int page);
@@ -100,13 +103,13 @@ private:
     void computeStates();
     void printPage(TPrintCanvas& canvas, int page);
     void printLine(TPrintCanvas& canvas, int i, int page);
-    bool wraps(std::string_view text) const {
-        return Wrap && static_cast<int64_t>(text.size()) * cellWidth_ > rowWidth_;
-    }
+    bool wraps(std::string_view text) const;
     void status(TSynPrintStatus s, int page);
 
     TCustomHighlighter* highlighter_ = nullptr;
     int tabWidth_ = 8;
+    // How the lines' bytes make characters and cells: the editor's model.
+    const TCharModel* model_ = &Cp1251Model();
     std::vector<std::string> lines_;
     std::vector<uint32_t> states_;  // per line, the highlighter's state at its start; empty: not computed
     bool hasSelection_ = false;

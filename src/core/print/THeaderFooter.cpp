@@ -72,12 +72,11 @@ std::string THeaderFooter::ExpandMacros(const std::string& text, int pageNumber)
         else known = false;
         if (known) {
             out += value;
-            i = close + 1;
         } else {
-            // Not a macro: the first "$" is text, and the second may open one.
-            out += '$';
-            i = open + 1;
+            // Any other text between two "$" is printed as written, both "$" included.
+            out.append(text, open, close - open + 1);
         }
+        i = close + 1;
     }
     out.append(text, std::min(i, text.size()), std::string::npos);
     return out;

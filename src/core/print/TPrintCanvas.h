@@ -14,7 +14,7 @@ namespace pelm {
 // A font as the program names it: face, size in points, colour, style.
 struct TPrintFont {
     std::string Name = "Courier New";
-    int Size = 10;
+    double Size = 10;  // points
     TColor Color = clBlack;
     TFontStyles Style = 0;
     bool operator==(const TPrintFont&) const = default;

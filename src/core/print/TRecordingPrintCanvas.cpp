@@ -1,5 +1,7 @@
 #include "core/print/TRecordingPrintCanvas.h"
 
+#include "core/platform/Errors.h"
+
 namespace pelm {
 
 namespace {
@@ -34,7 +36,7 @@ std::string TRecordingPrintCanvas::Text() const {
 
 void TRecordingPrintCanvas::SetFont(const TPrintFont& font) {
     font_ = font;
-    note("font " + quoted(font.Name) + " " + std::to_string(font.Size) + " " + TRecordingCanvas::StyleText(font.Style) +
+    note("font " + quoted(font.Name) + " " + Format("%g", font.Size) + " " + TRecordingCanvas::StyleText(font.Style) +
          " " + TRecordingCanvas::ColorText(font.Color));
 }
 
@@ -85,14 +87,14 @@ void TRecordingPrintCanvas::FillRect(int x, int y, int width, int height, TColor
     noteFormatted();
 }
 
-void TRecordingPrintCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style,
+void TRecordingPrintCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style,
                                     TColor foreground, TColor background) {
-    textBytes_ += static_cast<long long>(bytes.size());
+    textBytes_ += static_cast<long long>(text.Bytes.size());
     if (!Recording) {
         ++count_;
         return;
     }
-    format_.TextRun(x, y, cellWidth, bytes, style, foreground, background);
+    format_.TextRun(x, y, cellWidth, text, style, foreground, background);
     noteFormatted();
 }
 

@@ -46,7 +46,7 @@ public:
     void AbortJob() override;
 
     void FillRect(int x, int y, int width, int height, TColor color) override;
-    void TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style, TColor foreground,
+    void TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style, TColor foreground,
                  TColor background) override;
     void Line(int x1, int y1, int x2, int y2, TColor color) override;
     void BeginClip(int x, int y, int width, int height) override;

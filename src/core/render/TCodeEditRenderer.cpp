@@ -62,7 +62,7 @@ void TCodeEditRenderer::layoutLine(const TCustomCodeEdit& editor, int line, int 
     const TCodeEditStringList& lines = editor.Lines();
     const std::string_view text = editor.LineText(line);
     const int len = static_cast<int>(text.size());
-    layout_.Map(text, editor.TabWidth(), lines.ExpandedWidth(line - 1), firstCell, endCell);
+    layout_.Map(text, editor.TabWidth(), lines.ExpandedWidth(line - 1), firstCell, endCell, lines.CharModel());
 
     const THighlighterAttributes* whitespace = nullptr;
     if (highlighter_ && line <= highlightedUpTo_) {
@@ -108,6 +108,13 @@ void TCodeEditRenderer::paintLine(TCanvas& canvas, const TCustomCodeEdit& editor
         u1 = u0 + (viewWidth - gs) / cellW + 2;
     }
     layoutLine(editor, line, u0, u1);
+    waveCells_.clear();
+    if (decorations_) {
+        waveBytes_.clear();
+        decorations_->WavyRanges(line, waveBytes_);
+        for (const auto& [b0, b1] : waveBytes_)
+            waveCells_.emplace_back(editor.ColumnToCell(line, b0 + 1) - 1, editor.ColumnToCell(line, b1 + 1) - 1);
+    }
 
     const int lastRowOfLine = editor.RowOfLine(line + 1) - 1;
     int rowStart = startOfFirst;
@@ -129,6 +136,7 @@ void TCodeEditRenderer::paintLine(TCanvas& canvas, const TCustomCodeEdit& editor
         // The two pixels between the gutter and the text, and anything past the cells.
         canvas.FillRect(gs, y, viewWidth - gs, rowH, layout_.RowBackground(style));
         PaintCells(canvas, layout_, style, c0, c1, x0, y, cellW, rowH);
+        paintWaves(canvas, c0, c1, x0, y, cellW, rowH);
         canvas.EndClip();
     }
 }
@@ -140,7 +148,16 @@ void TCodeEditRenderer::PaintCells(TCanvas& canvas, const TLineLayout& layout, c
     for (const auto& b : backgrounds_)
         canvas.FillRect(x0 + b.First * cellWidth, y, (b.End - b.First) * cellWidth, rowHeight, b.Color);
     for (const auto& t : texts_)
-        canvas.TextRun(x0 + t.First * cellWidth, y, cellWidth, t.Bytes, t.Style, t.Foreground, clNone);
+        canvas.TextRun(x0 + t.First * cellWidth, y, cellWidth, layout.CellText(t), t.Style, t.Foreground, clNone);
+}
+
+void TCodeEditRenderer::paintWaves(TCanvas& canvas, int c0, int c1, int x0, int y, int cellWidth, int rowHeight) {
+    for (const auto& [w0, w1] : waveCells_) {
+        const int a = std::max(w0, c0), b = std::min(w1, c1);
+        if (a >= b) continue;
+        canvas.WavyLine(x0 + a * cellWidth, y + rowHeight - TCanvas::WavyHeight, (b - a) * cellWidth,
+                        decorations_->WavyColor());
+    }
 }
 
 void TCodeEditRenderer::PaintRightEdge(TCanvas& canvas, const TCustomCodeEdit& editor, const TRenderStyle& style,

@@ -17,6 +17,7 @@
 #include "core/editor/TCustomCodeEdit.h"
 #include "core/highlight/TCustomHighlighter.h"
 #include "core/render/TCanvas.h"
+#include "core/render/TLineDecorations.h"
 #include "core/render/TLineLayout.h"
 #include "core/render/TRenderStyle.h"
 
@@ -49,6 +50,9 @@ public:
     // sets it when scanning the states down to the rows in view would take too
     // long, and repaints once the scan in idle time got there.
     void SetHighlightedUpTo(int line) { highlightedUpTo_ = line; }
+
+    // The marks drawn over the text of each line (not owned), or none.
+    void SetDecorations(const TLineDecorations* decorations) { decorations_ = decorations; }
 
     // Draws the display rows firstRow..lastRow (1-based, rows of the whole
     // text) of the editor in a view viewWidth pixels wide: for each row the
@@ -87,7 +91,13 @@ private:
     };
     const LongLineTokens& longLineTokens(int line, std::string_view text, uint32_t startState);
 
+    // The wavy underlines of a line's rows [c0, c1) drawn at x0 in a row at y.
+    void paintWaves(TCanvas& canvas, int c0, int c1, int x0, int y, int cellWidth, int rowHeight);
+
     TCustomHighlighter* highlighter_ = nullptr;
+    const TLineDecorations* decorations_ = nullptr;
+    std::vector<std::pair<int, int>> waveBytes_;  // of the line being painted
+    std::vector<std::pair<int, int>> waveCells_;
     LongLineTokens longLine_;
     // Scratch, kept between paints.
     TLineLayout layout_;

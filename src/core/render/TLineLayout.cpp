@@ -4,7 +4,11 @@
 
 namespace pelm {
 
-void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, int firstCell, int endCell) {
+void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, int firstCell, int endCell,
+                      const TCharModel& model) {
+    text_ = text;
+    model_ = &model;
+    tabWidth_ = tabWidth;
     u0_ = firstCell;
     u1_ = std::max(firstCell, endCell);
     const auto n = static_cast<size_t>(u1_ - u0_);
@@ -18,8 +22,8 @@ void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, in
     marks_.clear();
 
     const int len = static_cast<int>(text.size());
-    if (expandedWidth == len) {
-        // No tab: cell c shows byte c.
+    if (model.SingleByte() && expandedWidth == len) {
+        // Cells are bytes: cell c shows byte c.
         lineCells_ = len;
         for (int c = u0_; c < std::min(u1_, len); ++c) {
             cellByte_[static_cast<size_t>(c - u0_)] = c;
@@ -29,26 +33,30 @@ void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, in
         b1_ = std::min(u1_, len);
         return;
     }
-    // A tab spans the cells up to the next multiple of the tab width.
+    // The characters from the one at the window's first cell to the window's
+    // end, each over its cells.
     lineCells_ = expandedWidth;
     b0_ = len;
     b1_ = 0;
-    int c = 0;
-    for (int i = 0; i < len; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
-        const bool tab = ch == '\t';
-        const int span = tab ? tabWidth - c % tabWidth : 1;
-        if (c + span > u0_ && c < u1_) {
+    const TTabRule tabs(tabWidth);
+    const TCharSpan first = model.CharAtCell(text, u0_, tabs);
+    if (first.Length == 0) return;
+    model.ForEachChar(
+        text.substr(first.Byte), tabs,
+        [&](const TCharSpan& ch) {
+            if (ch.Cell >= u1_) return false;
+            const int i = static_cast<int>(first.Byte + ch.Byte);
             b0_ = std::min(b0_, i);
-            b1_ = i + 1;
-            for (int k = std::max(c, u0_); k < std::min(c + span, u1_); ++k) {
+            b1_ = i + static_cast<int>(ch.Length);
+            const auto shown = static_cast<unsigned char>(ch.Tab ? ' ' : text[static_cast<size_t>(i)]);
+            const int to = static_cast<int>(std::min<int64_t>(ch.Cell + ch.Cells, u1_));
+            for (int k = std::max(static_cast<int>(ch.Cell), u0_); k < to; ++k) {
                 cellByte_[static_cast<size_t>(k - u0_)] = i;
-                cellChar_[static_cast<size_t>(k - u0_)] = tab ? ' ' : ch;
+                cellChar_[static_cast<size_t>(k - u0_)] = shown;
             }
-        }
-        c += span;
-        if (c >= u1_) break;
-    }
+            return true;
+        },
+        first.Cell);
 }
 
 void TLineLayout::AssignToken(int start, int end, THighlighterAttributes* attribute) {
@@ -140,12 +148,15 @@ void TLineLayout::TextRuns(int first, int end, const TRenderStyle& style, std::v
         TColor fg = style.FontColor;
         if (sel) fg = style.SelectedForeground;
         else if (a && style.TokenColours && a->Foreground() != clNone) fg = a->Foreground();
-        // Blanks at the end show nothing unless a line runs under or through them.
+        // Blanks at the end show nothing unless a line runs under or through
+        // them; virtual cells have no characters to draw.
         int last = j;
         if (!(fontStyle & (fsUnderline | fsStrikeOut)))
             while (last > k && CellByte(last - 1) <= 32) --last;
-        const auto* bytes = reinterpret_cast<const char*>(cellChar_.data()) + (k - u0_);
-        out.push_back(TextRun{k, last, std::string_view(bytes, static_cast<size_t>(last - k)), fontStyle, fg});
+        while (last > k && cellByte_[static_cast<size_t>(last - 1 - u0_)] < 0) --last;
+        const auto from = static_cast<size_t>(cellByte_[static_cast<size_t>(k - u0_)]);
+        const size_t to = model_->NextStart(text_, static_cast<size_t>(cellByte_[static_cast<size_t>(last - 1 - u0_)]));
+        out.push_back(TextRun{k, last, text_.substr(from, to - from), fontStyle, fg});
         k = j;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One line of text laid out in cells: a window of its tab-expanded cells, the
-// byte each cell shows, the token attribute and selection of each cell, and
-// the runs a row of that window is drawn with (spans of one background, and
-// spans of one look for the text).
+// character each cell shows, the token attribute and selection of each cell,
+// and the runs a row of that window is drawn with (spans of one background,
+// and spans of one look for the text). The document's character model says
+// which bytes make a character and how many cells it takes.
 //
 // Only the window is mapped, so laying out the part of a 5 MB line that is in
 // view costs the same as laying out a short line.
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "core/highlight/TCustomHighlighter.h"
+#include "core/render/TCanvas.h"
 #include "core/render/TRenderStyle.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
@@ -24,21 +27,23 @@ public:
         int End;
         TColor Color;
     };
-    // Cells [first, end) whose bytes are drawn in one face and colour. It starts
-    // at a cell with a glyph; blank cells at its end are kept only when the
-    // style draws lines under or through them.
+    // Cells [first, end) whose characters are drawn in one face and colour. It
+    // starts at a cell with a glyph; blank cells at its end are kept only when
+    // the style draws lines under or through them. Never a virtual cell.
     struct TextRun {
         int First;
         int End;
-        std::string_view Bytes;  // one byte per cell; tabs and virtual cells are blanks
+        std::string_view Bytes;  // the line's bytes of the characters in those cells
         TFontStyles Style;
         TColor Foreground;
     };
 
-    // Maps the cells [firstCell, endCell) of a line. expandedWidth is the line's
-    // width in cells (its length when it has no tab). Cells past the text are
-    // virtual: blank, without an attribute. Clears tokens, selection and looks.
-    void Map(std::string_view text, int tabWidth, int expandedWidth, int firstCell, int endCell);
+    // Maps the cells [firstCell, endCell) of a line, whose characters the model
+    // gives. expandedWidth is the line's width in cells. Cells past the text
+    // are virtual: blank, without an attribute. Clears tokens, selection and
+    // looks. The text must stay as it is while the layout is used.
+    void Map(std::string_view text, int tabWidth, int expandedWidth, int firstCell, int endCell,
+             const TCharModel& model = Cp1251Model());
 
     int FirstCell() const { return u0_; }
     int EndCell() const { return u1_; }
@@ -47,7 +52,8 @@ public:
     // The bytes shown in the window, [FirstByte, EndByte); none when FirstByte >= EndByte.
     int FirstByte() const { return b0_; }
     int EndByte() const { return b1_; }
-    // The byte shown in a cell of the window (blank for tabs and virtual cells).
+    // The first byte of the character shown in a cell of the window (blank for
+    // tabs and virtual cells).
     unsigned char CellByte(int cell) const { return cellChar_[static_cast<size_t>(cell - u0_)]; }
     THighlighterAttributes* CellAttribute(int cell) const { return cellAttr_[static_cast<size_t>(cell - u0_)]; }
 
@@ -88,11 +94,18 @@ public:
     // The runs of the cells [first, end) of the window.
     void BackgroundRuns(int first, int end, const TRenderStyle& style, std::vector<BackgroundRun>& out) const;
     void TextRuns(int first, int end, const TRenderStyle& style, std::vector<TextRun>& out) const;
+    // What a canvas draws for a text run.
+    TCellText CellText(const TextRun& run) const {
+        return TCellText{run.Bytes, model_, tabWidth_, run.First, run.End - run.First};
+    }
 
 private:
     TColor lineBackground(const TRenderStyle& style) const;
     TColor cellBackground(int cell, const TRenderStyle& style, TColor lineBg) const;
 
+    std::string_view text_;
+    const TCharModel* model_ = &Cp1251Model();
+    int tabWidth_ = 8;
     int u0_ = 0, u1_ = 0;  // the window
     int lineCells_ = 0;
     int b0_ = 0, b1_ = 0;  // bytes in the window
@@ -107,7 +120,7 @@ private:
     };
     std::vector<Mark> marks_;
     // Per window cell; kept between lines to avoid allocations.
-    std::vector<int> cellByte_;  // -1: virtual
+    std::vector<int> cellByte_;  // where the cell's character starts; -1: virtual
     std::vector<unsigned char> cellChar_;
     std::vector<THighlighterAttributes*> cellAttr_;
 };

@@ -1,5 +1,6 @@
 #include "core/render/TRecordingCanvas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pelm {
@@ -36,10 +37,18 @@ void TRecordingCanvas::FillRect(int x, int y, int width, int height, TColor colo
     if (target_) target_->FillRect(x, y, width, height, color);
 }
 
-void TRecordingCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style,
+void TRecordingCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style,
                                TColor foreground, TColor background) {
     std::string s = "text " + std::to_string(x) + "," + std::to_string(y) + " c" + std::to_string(cellWidth) + " \"";
-    for (const char ch : bytes) {
+    s += CellsText(text);
+    s += "\" " + StyleText(style) + " " + ColorText(foreground) + " " + ColorText(background);
+    calls_.push_back(std::move(s));
+    if (target_) target_->TextRun(x, y, cellWidth, text, style, foreground, background);
+}
+
+std::string TRecordingCanvas::CellsText(const TCellText& text) {
+    std::string s;
+    const auto put = [&](char ch) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 32 || b > 126 || b == '"' || b == '\\') {
             char buf[8];
@@ -48,16 +57,32 @@ void TRecordingCanvas::TextRun(int x, int y, int cellWidth, std::string_view byt
         } else {
             s += ch;
         }
-    }
-    s += "\" " + StyleText(style) + " " + ColorText(foreground) + " " + ColorText(background);
-    calls_.push_back(std::move(s));
-    if (target_) target_->TextRun(x, y, cellWidth, bytes, style, foreground, background);
+    };
+    // A tab shows as the blanks of its cells, every other character as its bytes.
+    text.Model->ForEachChar(
+        text.Bytes, TTabRule(text.TabWidth),
+        [&](const TCharSpan& c) {
+            const int64_t offset = c.Cell - text.FirstCell;
+            if (offset >= text.Cells) return false;
+            if (c.Tab) s.append(static_cast<size_t>(std::min<int64_t>(c.Cells, text.Cells - offset)), ' ');
+            else
+                for (const char ch : text.Bytes.substr(c.Byte, c.Length)) put(ch);
+            return true;
+        },
+        text.FirstCell);
+    return s;
 }
 
 void TRecordingCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {
     calls_.push_back("line " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
                      std::to_string(y2) + " " + ColorText(color));
     if (target_) target_->Line(x1, y1, x2, y2, color);
+}
+
+void TRecordingCanvas::WavyLine(int x, int y, int width, TColor color) {
+    calls_.push_back("wavy " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + " " +
+                     ColorText(color));
+    if (target_) target_->WavyLine(x, y, width, color);
 }
 
 void TRecordingCanvas::BeginClip(int x, int y, int width, int height) {

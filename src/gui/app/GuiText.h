@@ -9,7 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/check/CheckText.h"
+#include "core/platform/UserFolders.h"
+
 namespace pelm {
+
+// The character model of the document's text in the buffer, as the checkers
+// read it: every file is decoded into Windows-1251 when it is loaded.
+inline TTextModel DocumentTextModel() { return TTextModel::Cp1251; }
 
 QString FromCp1251(std::string_view bytes);
 std::string ToCp1251(const QString& text);
@@ -23,5 +30,9 @@ QString MessageText(std::string_view bytes);
 
 // The name without its folders ("/a/b/index.html" -> "index.html").
 QString FileNamePart(const QString& fileName);
+
+// Why a private folder is refused, as the end of a sentence that names it:
+// "Папка «…» " + FolderProblemText(check).
+QString FolderProblemText(const FolderCheck& check);
 
 }  // namespace pelm

@@ -12,11 +12,14 @@
 #include <QToolBar>
 #include <QUrl>
 #include <exception>
+#include <system_error>
+#include <unistd.h>
 #include <memory>
 
 #include "core/config/TIniFile.h"
 #include "core/encoding/TDocumentCodec.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/platform/Errors.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
@@ -41,7 +44,7 @@ QString NewDocumentPreviewFolder(const QString& programDir) {
 
 TPreviewController::TPreviewController(TfrMain& main, Prompts& prompts) : main_(main), prompts_(prompts) {}
 
-TPreviewController::~TPreviewController() = default;
+TPreviewController::~TPreviewController() { RemovePage(); }
 
 void TPreviewController::CreateMenus() {
     QMenu* submenu = main_.pnkFilePreview;
@@ -71,13 +74,17 @@ void TPreviewController::CreateMenus() {
     main_.tbxStandart->insertAction(before, pnktbxFilePreviewPelm);
 }
 
-QString TPreviewController::computePreviewFileName() const {
+std::string TPreviewController::pagePrefix() const {
+    // Hidden, beside the document so that its relative links work; the page's
+    // name tells whose it is, the random part makes it a file of our own.
     const QString& doc = main_.DocFileName();
-    if (doc != NewDocumentName) return doc + QStringLiteral("-preview.htm");
-    return NewDocumentPreviewFolder(main_.ProgramDir()) + NewDocumentName + QStringLiteral("-preview.htm");
+    const QString folder = doc != NewDocumentName ? QFileInfo(doc).absolutePath() + QLatin1Char('/')
+                                                  : NewDocumentPreviewFolder(main_.ProgramDir());
+    const QString name = doc != NewDocumentName ? QFileInfo(doc).fileName() : NewDocumentName;
+    return FileNameBytes(folder + QLatin1Char('.') + name + QStringLiteral("-preview-"));
 }
 
-void TPreviewController::writePage(const QString& fileName) {
+void TPreviewController::writePage(int fd) {
     TCodeEditStringList& lines = main_.snEditor->Lines();
     TEncodingController* encoding = main_.Encoding();
     // A text the document's encoding cannot hold would abandon the write: the
@@ -88,21 +95,51 @@ void TPreviewController::writePage(const QString& fileName) {
         utf8.SetEncoding(encoding::Utf8(true));
         TTextFileCodec* attached = lines.FileCodec();
         lines.SetFileCodec(&utf8);
-        try {
-            lines.SaveTextFile(FileNameBytes(fileName));
-        } catch (...) {
-            lines.SetFileCodec(attached);
-            throw;
-        }
+        const bool ok = lines.WriteTextTo(fd);
+        const int err = errno;
         lines.SetFileCodec(attached);
+        errno = err;
+        if (!ok) throw std::system_error(err, std::generic_category());
         return;
     }
-    lines.SaveTextFile(FileNameBytes(fileName));
+    if (!lines.WriteTextTo(fd)) throw std::system_error(errno, std::generic_category());
 }
 
 void TPreviewController::SaveTempPreview() {
-    previewFileName_ = computePreviewFileName();
-    writePage(previewFileName_);
+    // One page at a time: the one an external browser was given goes now.
+    RemovePage();
+    const std::string prefix = pagePrefix();
+    static const std::string suffix = ".htm";
+    TOwnFile page;
+    const int fd = CreateOwnFile(prefix, suffix, page);
+    if (fd < 0) {
+        const int err = errno;
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", (prefix + "XXXXXX" + suffix).c_str(),
+                                   SystemErrorText(err).c_str()));
+    }
+    int err = 0;
+    try {
+        writePage(fd);
+    } catch (const std::system_error& e) {
+        err = e.code().value();
+    } catch (...) {
+        ::close(fd);
+        RemoveOwnFile(page);
+        throw;
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        RemoveOwnFile(page);
+        throw EFCreateError(Format("Cannot write file \"%s\". %s", page.path.c_str(), SystemErrorText(err).c_str()));
+    }
+    page_ = page;
+    previewFileName_ = FileNameFromBytes(page.path);
+}
+
+void TPreviewController::RemovePage() {
+    // Only the very file this program made: not a file or a link that took
+    // its name since.
+    RemoveOwnFile(page_);
 }
 
 void TPreviewController::pnkFilePreviewPelmClick() {
@@ -128,7 +165,7 @@ void TPreviewController::pnkFilePreviewPelmClick() {
         prompts_.showError(&main_, PreviewModuleError(error));
     }
     // A page that cannot be deleted is left behind without a word.
-    QFile::remove(previewFileName_);
+    RemovePage();
 }
 
 void TPreviewController::ExternalBrowser(int n) {

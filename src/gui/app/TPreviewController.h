@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
+
+#include "core/platform/SafeWrite.h"
 
 class QAction;
 
@@ -33,11 +36,18 @@ public:
 
     // The full name of the temporary page as the last SaveTempPreview set it.
     const QString& PreviewFileName() const { return previewFileName_; }
-    // Sets PreviewFileName and writes the editor's lines there the way a save
+    // Makes a new page and writes the editor's lines there the way a save
     // writes the document (same encoding and line breaks); the document's
-    // name, file and modified flag stay as they are. Throws the line buffer's
-    // error when the page cannot be written.
+    // name, file and modified flag stay as they are. The page is a hidden
+    // file of the program's own beside the document (".a.html-preview-XXXXXX.htm";
+    // a new document's in NewDocumentPreviewFolder), created exclusively:
+    // never a file that was there, never through a link. The page made before
+    // is removed first, so an external browser's page lasts until the next
+    // preview or the end of the program. Throws the create error when the
+    // page cannot be made or written.
     void SaveTempPreview();
+    // Removes the last page, if it is still the file this program made.
+    void RemovePage();
 
     // The commands; each reports its own errors.
     void pnkFilePreviewPelmClick();
@@ -54,12 +64,13 @@ public:
     std::function<void(TfrPreview&)> OnPreviewShown;
 
 private:
-    QString computePreviewFileName() const;
-    void writePage(const QString& fileName);
+    std::string pagePrefix() const;
+    void writePage(int fd);
 
     TfrMain& main_;
     Prompts& prompts_;
     QString previewFileName_;
+    TOwnFile page_;
 };
 
 }  // namespace pelm

@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "core/platform/SafeWrite.h"
 
 class QPrinter;
 class QWidget;
@@ -29,13 +32,17 @@ public:
     void pnkFilePrintClick();
 
     // The destination. Without any installed printer it is a PDF file beside
-    // the document (or in the home folder).
+    // the document (or in the home folder), DefaultPdfName; the print command
+    // names it after the document current then, unless the user chose a file
+    // for that same document.
     QPrinter& Printer();
+    static QString DefaultPdfName(const QString& docFileName);
     // Called with each new dialog before it shows (tests fill it in here).
     std::function<void(TfrPrint&)> OnDialogCreated;
 
 private:
     void print(TfrPrint& dialog);
+    void followDocument();
 
     QWidget* window_;
     TCodeEdit& editor_;
@@ -43,6 +50,29 @@ private:
     std::function<QString()> caption_;
     std::function<QString()> docFileName_;
     std::unique_ptr<QPrinter> printer_;
+    // The document the PDF file was last named after.
+    std::optional<QString> pdfDocument_;
+};
+
+// A PDF being printed: the printer writes a hidden file of its own made beside
+// the target (".name.pdf.pelm-XXXXXX.part"), which Finish renames over the
+// target; otherwise it is removed, and the printer names the target again.
+class TPdfPart {
+public:
+    explicit TPdfPart(QPrinter& printer);
+    ~TPdfPart();
+    TPdfPart(const TPdfPart&) = delete;
+    TPdfPart& operator=(const TPdfPart&) = delete;
+    bool Ready() const { return fd_ >= 0; }
+    const QString& Target() const { return target_; }
+    // Puts the finished file in the target's place; the error text, or empty.
+    QString Finish();
+
+private:
+    QPrinter& printer_;
+    QString target_;
+    TOwnFile file_;
+    int fd_ = -1;
 };
 
 }  // namespace pelm

@@ -101,11 +101,14 @@ void TTagController::CreateMenus() {
 
     tag->addSeparator();
     // Ctrl with the key left of 1: "`" on a Latin layout, "ё" on a Russian one.
-    pnkTagPanel = action(tag, "pnkTagPanel", QStringLiteral("Панель вставки тега"), {});
+    // The shortcut names the Latin key only (see LayoutShortcutAction): Qt
+    // offers both meanings of the key under a Russian layout with a Latin one
+    // beside it, and two shortcuts of one command would then both match and
+    // neither run. Under a Russian layout alone the editor and the window
+    // take Ctrl+Ё for it.
+    pnkTagPanel = action(tag, "pnkTagPanel", QStringLiteral("Панель вставки тега"),
+                         QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft));
     pnkTagPanel->setToolTip(QStringLiteral("Открыть панель вставки тега"));
-    pnkTagPanel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft), QKeySequence(Qt::CTRL | 0x0401)});
-    pnkTagPanel->setShortcutContext(Qt::WindowShortcut);
-    w.addAction(pnkTagPanel);
     connect(pnkTagPanel, &QAction::triggered, this, &TTagController::pnkServiceShowInsertTagPanelClick);
     pnkTagInsert = action(tag, "pnkTagInsert", QStringLiteral("&Вставить"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     connect(pnkTagInsert, &QAction::triggered, this, &TTagController::btnTagInsertClick);

@@ -8,7 +8,10 @@
 #include "core/config/TIniFile.h"
 #include "core/platform/Cp1251.h"
 #include "gui/app/GuiText.h"
+#include "core/check/CheckOptions.h"
+#include "gui/app/THtmlCheckController.h"
 #include "gui/app/TMarkupController.h"
+#include "gui/app/TSpellController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
@@ -50,6 +53,12 @@ void TfrMain::ApplyOptions() {
     // 14: the tag list in one case, headers included.
     tags_->ApplyCase(options_.UpperCaseTags);
 
+    // Spell checking and the HTML problem list.
+    const TCheckOptions check = ReadCheckOptions(*settingsFile_);
+    spell_->ApplyOptions(check);
+    htmlCheck_->ApplyOptions(check);
+    // 15-17, from the program's own sections: the key map, the font, the colours.
+    ApplyLook();
     // Then the markup aids of the editor (their switches, the case of the
     // tags they write, the colour of the tag pair).
     markup_->ApplyOptions(options_, programDir_);

@@ -23,12 +23,27 @@ public:
 
     void btnOKClick();
 
+    // The character a code stands for, as the list shows it beside the code:
+    // "≠" for "&ne;", the code itself when it is plain text, empty for markup.
+    static QString CharacterOf(const QString& code);
+
+    // Design size; the description column (and the window with it) widens to
+    // the longest description, up to kMaxDescriptionWidth.
+    static constexpr int kWidth = 392, kHeight = 306;
+    static constexpr int kDescriptionWidth = 200, kMaxDescriptionWidth = 400;
+    static constexpr int kCharacterWidth = 40;
+
     QTableWidget* edtChar = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate(const TIniFile* settings);
+    void fitDescriptions();
+    static constexpr int kCellPadding = 8;
 
     TCustomCodeEdit* editor_;
     std::vector<TCharEntry> list_;

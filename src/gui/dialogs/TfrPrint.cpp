@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTime>
 #include <QFileInfo>
@@ -48,6 +50,7 @@ TfrPrint::TfrPrint(QWidget* parent, TCodeEdit& editor, QPrinter& printer, Prompt
     edtCopies->setGeometry(76, 14, 44, 21);
     edtCopies->setToolTip(QStringLiteral("Сколько копий этого документы печатать"));
     lblCopies->setBuddy(edtCopies);
+    edtCopies->installEventFilter(this);
     // The up-down beside the copies: steps the number from 1 to 100.
     udCopies = new QWidget(tabPrint);
     udCopies->setObjectName(QStringLiteral("udCopies"));
@@ -186,7 +189,29 @@ void TfrPrint::btnOKClick() {
                                                 "\"Принтер...\"."));
         return;
     }
+    // A file that is there already is replaced only when the user says so.
+    const QFileInfo target(printer_.outputFileName());
+    if (toFile && (target.exists() || target.isSymLink())) {
+        const int answer =
+            prompts_.askChoice(this, windowTitle(),
+                               QStringLiteral("Файл «%1» уже есть. Заменить его?")
+                                   .arg(QDir::toNativeSeparators(printer_.outputFileName())),
+                               {QStringLiteral("Заменить"), QStringLiteral("Отмена")});
+        if (answer != 0) return;
+    }
     accept();
+}
+
+bool TfrPrint::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down step the copies as the arrows beside them do.
+    if (watched == edtCopies && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepCopies(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace pelm

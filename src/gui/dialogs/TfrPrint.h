@@ -56,6 +56,9 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void stepCopies(int delta);
     void showDestination();

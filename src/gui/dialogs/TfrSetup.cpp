@@ -13,15 +13,21 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include "core/check/CheckOptions.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/check/CheckOptions.h"
 #include "core/config/TIniFile.h"
+#include "core/platform/ProfileStore.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
+#include "gui/dialogs/TFontColorsPage.h"
 #include "gui/dialogs/TMarkupSettingsBox.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -81,7 +87,8 @@ void TfrSetup::createPages() {
     pcSetup->addTab(createCharsPage(), QStringLiteral("Си&мволы"));
     pcSetup->addTab(createTemplatesPage(), QStringLiteral("Шаблоны"));
     pcSetup->addTab(createOtherPage(), QStringLiteral("Прочее"));
-    pcSetup->addTab(createEditorPage(), QStringLiteral("&Редактор"));
+    pgFontColors = new TFontColorsPage(main_);
+    pcSetup->addTab(pgFontColors, QStringLiteral("Шрифт и цвета"));
 
     btnOK = new QPushButton(QStringLiteral("ОК"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -108,16 +115,6 @@ void TfrSetup::createPages() {
     // form's 466 x 382.
     setMinimumSize(466, 382);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-QWidget* TfrSetup::createEditorPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tabEditor"));
-    grpMarkup = new TMarkupSettingsBox(page);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(grpMarkup);
-    layout->addStretch(1);
-    return page;
 }
 
 QWidget* TfrSetup::createLookPage() {
@@ -158,6 +155,10 @@ QWidget* TfrSetup::createLookPage() {
     edtPolosa->setObjectName(QStringLiteral("edtPolosa"));
     edtPolosa->setToolTip(QStringLiteral("Символ, после которого будет следовать полоска"));
     for (TNumberField* f : {edtTabWidth, edtLastHistory, edtPolosa}) f->setMinimumWidth(70);
+    cmbCtrlY = new QComboBox(editor);
+    cmbCtrlY->setObjectName(QStringLiteral("cmbCtrlY"));
+    cmbCtrlY->addItems({QStringLiteral("Удалить строку (классическая раскладка)"), QStringLiteral("Повторить")});
+    cmbCtrlY->setToolTip(QStringLiteral("«Повторить»: Ctrl+Y повторяет отменённое, Ctrl+Shift+Y удаляет строку"));
 
     auto* grid = new QGridLayout(editor);
     grid->addWidget(Buddy(QStringLiteral("Цвет &активной строки: "), cmbActiveCol, editor), 0, 0);
@@ -171,11 +172,17 @@ QWidget* TfrSetup::createLookPage() {
     grid->addWidget(new QLabel(QStringLiteral("файлов"), editor), 4, 2);
     grid->addWidget(Buddy(QStringLiteral("Ограничивающая &полоса"), edtPolosa, editor), 5, 0);
     grid->addWidget(edtPolosa, 5, 1);
+    grid->addWidget(Buddy(QStringLiteral("Ctrl+&Y:"), cmbCtrlY, editor), 6, 0);
+    grid->addWidget(cmbCtrlY, 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
+
+    // The markup aids of the editor, a group of their own under it.
+    grpMarkup = new TMarkupSettingsBox(page);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(bars);
     layout->addWidget(editor);
+    layout->addWidget(grpMarkup);
     layout->addStretch(1);
     return page;
 }
@@ -325,6 +332,8 @@ QWidget* TfrSetup::createOtherPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(service);
     layout->addWidget(tags);
+    pageCheck = new TSetupCheckGroups(page);
+    layout->addWidget(pageCheck);
     layout->addStretch(1);
     return page;
 }
@@ -382,7 +391,11 @@ void TfrSetup::FormCreate() {
     edtChars->SetPairs(pairs);
     const int tagCase = ini.IniReadNumber("Editor", "Case", 1);
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
-    // Then the markup aids of the editor page.
+    // Spell checking and tidy.
+    pageCheck->Load(ReadCheckOptions(ini));
+    // The program's own settings: the key map (the font and colours fill their page).
+    cmbCtrlY->setCurrentIndex(ReadLookOptions(ini).CtrlY == TCtrlYKey::Redo ? 1 : 0);
+    // The markup aids of the editor.
     grpMarkup->Load(ini);
 
     for (TPairGrid* grid : {edtAC, edtChars})
@@ -402,6 +415,27 @@ void TfrSetup::ScanDir(QString folder, const QString& mask, QStringList& list) {
 
 void TfrSetup::showError(const QString& message) { prompts_.showError(this, message); }
 
+namespace {
+
+// Why a row of a list cannot be stored, in the user's words; empty when it can.
+// what: where in the row the fault lies ("в слове", "в описании").
+QString RowProblemText(profile::KeyProblem problem, const QString& what) {
+    switch (problem) {
+        case profile::KeyProblem::None: return {};
+        case profile::KeyProblem::LineBreak: return QStringLiteral("в строке не может быть перевода строки");
+        case profile::KeyProblem::EqualsInName:
+            return what + QStringLiteral(" не может быть знака «=»: pelm.ini прочтёт его как конец имени");
+        case profile::KeyProblem::NameReadsAsSection:
+            return what + QStringLiteral(" не может быть «[» в начале и «]» после него: pelm.ini прочтёт такую "
+                                         "строку как начало раздела");
+        case profile::KeyProblem::ValueTooLong:
+            return QStringLiteral("значение длиннее %1 знаков").arg(profile::kMaxValueLength);
+    }
+    return {};
+}
+
+}  // namespace
+
 bool TfrSetup::btnApplyClick() {
     // Every number is checked before anything is written, so that a bad field
     // cannot leave the file half-written.
@@ -414,6 +448,30 @@ bool TfrSetup::btnApplyClick() {
             showError(QStringLiteral("'%1' is not a valid integer value").arg(fields[i]->Text()));
             pcSetup->setCurrentIndex(0);
             fields[i]->setFocus();
+            return false;
+        }
+    }
+    // So is every row of the two lists: a row the file cannot hold is named and
+    // shown, and nothing at all is written.
+    std::vector<std::pair<std::string, std::string>> lists[2];
+    const std::pair<TPairGrid*, QString> grids[2] = {{edtAC, QStringLiteral("в слове")},
+                                                     {edtChars, QStringLiteral("в описании")}};
+    for (int g = 0; g < 2; ++g) {
+        TPairGrid* grid = grids[g].first;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString name = grid->Name(r);
+            if (name.isEmpty()) continue;  // not stored
+            const std::string key = ToCp1251(name), value = ToCp1251(grid->ValueOf(name));
+            const QString problem = RowProblemText(profile::CheckKey(key, value), grids[g].second);
+            if (problem.isEmpty()) {
+                lists[g].emplace_back(key, value);
+                continue;
+            }
+            showError(QStringLiteral("Строка «%1»: %2.").arg(name, problem));
+            for (QWidget* page = grid; page; page = page->parentWidget())
+                if (const int tab = pcSetup->indexOf(page); tab >= 0) pcSetup->setCurrentIndex(tab);
+            grid->setCurrentCell(r, 0);
+            grid->setFocus();
             return false;
         }
     }
@@ -432,21 +490,21 @@ bool TfrSetup::btnApplyClick() {
         ini.IniWrite("Browsers", "2_exe", FileNameBytes(cmbExe[1]->currentText()));
         ini.IniWrite("Browsers", "2_name", ToCp1251(cmbName[1]->currentText()));
         ini.IniWriteNumber("Editor", "Autocorrect", chkEnableAC->isChecked() ? 1 : 0);
-        // The lists replace their sections: each row's name with the value of
-        // the first row of that name. Rows without a name are not stored.
-        for (auto [section, grid] : {std::pair{"Autocorrect", edtAC}, std::pair{"Chars", edtChars}}) {
-            ini.IniClearSection(section);
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                const QString name = grid->Name(r);
-                if (name.isEmpty()) continue;
-                ini.IniWrite(section, ToCp1251(name), ToCp1251(grid->ValueOf(name)));
-            }
-        }
+        // The lists replace their sections, each in one write: each row's name
+        // with the value of the first row of that name. Rows without a name
+        // are not stored.
+        ini.IniWriteSection("Autocorrect", lists[0]);
+        ini.IniWriteSection("Chars", lists[1]);
         ini.IniWriteNumber("Editor", "Case", cmbCase->currentIndex());
         for (int i = 0; i < 6; ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
-        // Then the editor page's markup aids.
+        WriteCheckOptions(ini, pageCheck->Options());
+        // Then the program's own sections: the key map, the font, the colours,
+        // the markup aids of the editor.
+        WriteLookOptions(ini, TLookOptions{pgFontColors->FontName(), pgFontColors->FontSize(),
+                                           cmbCtrlY->currentIndex() == 1 ? TCtrlYKey::Redo : TCtrlYKey::DeleteLine});
+        pgFontColors->WriteColors(ini);
         grpMarkup->Save(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {

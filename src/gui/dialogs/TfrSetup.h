@@ -21,9 +21,11 @@ namespace pelm {
 
 class Prompts;
 class TColorList;
+class TFontColorsPage;
 class TMarkupSettingsBox;
 class TNumberField;
 class TPairGrid;
+class TSetupCheckGroups;
 class TfrMain;
 
 class TfrSetup : public QDialog {
@@ -85,8 +87,14 @@ public:
     std::array<QToolButton*, 6> btnTemplate{};
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
-    // The editor page: the markup aids.
+    // The markup aids of the editor, a group under "Редактор".
     TMarkupSettingsBox* grpMarkup = nullptr;
+    // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
+    TSetupCheckGroups* pageCheck = nullptr;
+    // What Ctrl+Y does: 0 deletes the line (the classic keys), 1 redoes.
+    QComboBox* cmbCtrlY = nullptr;
+    // The page "Шрифт и цвета".
+    TFontColorsPage* pgFontColors = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;
@@ -99,7 +107,6 @@ private:
     QWidget* createCharsPage();
     QWidget* createTemplatesPage();
     QWidget* createOtherPage();
-    QWidget* createEditorPage();
     void FormCreate();
     void browse(int n);
     void enableBrowser(int n);

@@ -1,6 +1,8 @@
 #include "gui/editor/KeyMapping.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "core/editor/TCodeEditKeyStrokes.h"
 
@@ -104,6 +106,18 @@ QKeyCombination LatinCombinationOf(const QKeyEvent& event) {
         m |= Qt::ShiftModifier;
     }
     return QKeyCombination(m, static_cast<Qt::Key>(key));
+}
+
+QAction* LayoutShortcutAction(const QKeyEvent& event, const QWidget& window) {
+    const QKeyCombination latin = LatinCombinationOf(event);
+    if (latin.key() == Qt::Key_unknown || latin.key() == 0 || latin == event.keyCombination()) return nullptr;
+    const QKeySequence pressed(latin);
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (!a->isEnabled() || a->shortcutContext() == Qt::WidgetShortcut) continue;
+        for (const QKeySequence& s : a->shortcuts())
+            if (s == pressed) return a;
+    }
+    return nullptr;
 }
 
 }  // namespace pelm

@@ -7,6 +7,9 @@
 #include <QKeySequence>
 #include <cstdint>
 
+class QAction;
+class QWidget;
+
 #include "core/editor/TCodeEditTypes.h"
 
 namespace pelm {
@@ -24,5 +27,13 @@ TEditKeyPress EditKeyOf(const QKeyEvent& event);
 // The same press as a Qt key combination with a layout-independent key, to
 // compare with menu shortcuts.
 QKeyCombination LatinCombinationOf(const QKeyEvent& event);
+
+// The enabled action of window (or of its children) whose one-key shortcut the
+// press means under another layout, when the press itself is not that
+// shortcut (Ctrl+Ё of a Russian layout for Ctrl+`); nullptr otherwise. Each
+// command has its shortcut once, by its Latin key: a second shortcut for the
+// same key under another layout would make Qt's shortcut map, which offers
+// both meanings of the key, find two matches and run neither.
+QAction* LayoutShortcutAction(const QKeyEvent& event, const QWidget& window);
 
 }  // namespace pelm

@@ -320,7 +320,6 @@ void TCodeEdit::restartCaretBlink() {
 }
 
 void TCodeEdit::CaretChanged() {
-    emit caretMoved();
     restartCaretBlink();
     const int line = model_->CaretPos().Line;
     if (line != caretLine_) {
@@ -333,6 +332,7 @@ void TCodeEdit::CaretChanged() {
         const TDisplayCoord d = model_->CaretDisplayPos();
         repaintRows(d.Row, d.Row);
     }
+    emit caretMoved();
 }
 
 void TCodeEdit::SetTextMarks(std::vector<TCodeEditRenderer::TextMark> marks) {
@@ -663,7 +663,16 @@ void TCodeEdit::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void TCodeEdit::SetLineDecorations(const TLineDecorations* decorations) {
+    renderer_.SetDecorations(decorations);
+    viewport()->update();
+}
+
 void TCodeEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (OnContextMenu && OnContextMenu(event->pos(), event->globalPos())) {
+        event->accept();
+        return;
+    }
     if (contextMenu_) {
         contextMenu_->popup(event->globalPos());
         event->accept();

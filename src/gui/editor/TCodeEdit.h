@@ -20,6 +20,7 @@
 #include "core/editor/TCustomCodeEdit.h"
 #include "core/highlight/TCustomHighlighter.h"
 #include "core/render/TCodeEditRenderer.h"
+#include "core/render/TLineDecorations.h"
 #include "core/render/TRecordingCanvas.h"
 #include "core/render/TRenderStyle.h"
 #include "gui/editor/TQtCanvas.h"
@@ -90,6 +91,14 @@ public:
     // The context menu of a right click (not owned).
     void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
     QMenu* ContextMenu() const { return contextMenu_; }
+    // Asked first on a right click (position in the viewport, and on the
+    // screen): true when it showed a menu of its own instead.
+    std::function<bool(QPoint viewportPos, QPoint globalPos)> OnContextMenu;
+    // Marks painted over the text (the misspelt words' wavy underline); not
+    // owned, nullptr for none.
+    void SetLineDecorations(const TLineDecorations* decorations);
+    // The buffer position nearest to a point of the viewport.
+    TBufferCoord BufferPosAt(QPoint pt) const { return bufferPosAt(pt); }
 
     // The window's commands whose shortcuts win over the editor's key table.
     // Until a list is set, every action of the window with a shortcut counts.
@@ -136,7 +145,8 @@ public:
     std::function<bool(QKeyEvent*)> KeyFilter;
 
 signals:
-    // The caret or the selection moved, or the text changed under it.
+    // The caret may have moved: sent once at the end of every command, edit
+    // and caret placement (and when the editor gains or loses the keyboard).
     void caretMoved();
 
 protected:

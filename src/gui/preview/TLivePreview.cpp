@@ -7,15 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QApplication>
 
+#include <unistd.h>
+
 #include "core/config/TIniFile.h"
 #include "core/editor/TCodeEditStringList.h"
+#include "core/platform/SafeWrite.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
 #include "gui/app/TfrMain.h"
@@ -40,7 +42,7 @@ TLivePreview::TLivePreview(TfrMain& main, Prompts& prompts) : main_(main), promp
 }
 
 TLivePreview::~TLivePreview() {
-    if (!cacheFile_.isEmpty()) QFile::remove(cacheFile_);
+    RemoveOwnFile(cacheFile_);
 }
 
 void TLivePreview::CreateMenus() {
@@ -130,13 +132,14 @@ void TLivePreview::Refresh() {
     const QByteArray html = FromCp1251(text).toUtf8();
     if (html.size() <= kMaxInMemory) {
         view_->ShowHtml(QString::fromUtf8(html), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
+        RemoveOwnFile(cacheFile_);
     } else {
         // Too big for a data: address: the page goes through a file of our
         // own in the cache folder, told where its links lead by <base>.
         const QString file = WriteCacheFile(WithBase(html, QUrl::fromLocalFile(folder)));
         if (file.isEmpty()) {
             view_->ShowHtml(QStringLiteral("<p>Страницу не удалось показать: не записан файл в папке %1.</p>")
-                                .arg(QFileInfo(CacheFileName()).absolutePath().toHtmlEscaped()),
+                                .arg(CacheFolder().toHtmlEscaped()),
                             QUrl());
         } else {
             view_->ShowFile(QUrl::fromLocalFile(file));
@@ -145,24 +148,32 @@ void TLivePreview::Refresh() {
     ++refreshes_;
 }
 
-QString TLivePreview::CacheFileName() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-           QStringLiteral("/live-preview-%1.htm").arg(QCoreApplication::applicationPid());
+QString TLivePreview::CacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString TLivePreview::CacheFileName() const {
+    return FileNameFromBytes(cacheFile_.path);
 }
 
 QString TLivePreview::WriteCacheFile(const QByteArray& html) {
-    const QString name = CacheFileName();
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    // Written whole and then renamed, so the engine never reads half a page;
-    // the byte order mark tells it the text is UTF-8 whatever the page's own
+    QDir().mkpath(CacheFolder());
+    // A new file of our own for each refresh, made exclusively (never a file or
+    // a link that was there) and written whole before the engine is told of
+    // it; the one before goes once the new one is in place. The byte order
+    // mark tells the engine the text is UTF-8 whatever the page's own
     // <meta charset> says.
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write("\xEF\xBB\xBF");
-    f.write(html);
-    if (!f.commit()) return {};
-    cacheFile_ = name;
-    return name;
+    TOwnFile file;
+    const int fd = CreateOwnFile(FileNameBytes(CacheFolder() + QStringLiteral("/live-preview-")), ".htm", file);
+    if (fd < 0) return {};
+    const bool ok = WriteAllTo(fd, "\xEF\xBB\xBF", 3) && WriteAllTo(fd, html.constData(), static_cast<size_t>(html.size()));
+    if (::close(fd) != 0 || !ok) {
+        RemoveOwnFile(file);
+        return {};
+    }
+    RemoveOwnFile(cacheFile_);
+    cacheFile_ = file;
+    return FileNameFromBytes(file.path);
 }
 
 QByteArray TLivePreview::WithBase(const QByteArray& html, const QUrl& folder) {

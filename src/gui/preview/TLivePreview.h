@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "core/platform/SafeWrite.h"
+
 class QAction;
 class QDockWidget;
 class QTimer;
@@ -52,8 +54,11 @@ public:
     // in the user's cache folder (never beside the document) and loaded from
     // there, with a <base> giving the document's folder for its links.
     static constexpr qsizetype kMaxInMemory = 1'500'000;
-    // The page's file in the cache folder, one for each running program.
-    static QString CacheFileName();
+    // The folder of the big pages' files: the user's cache folder.
+    static QString CacheFolder();
+    // The file the page shown last was written to ("live-preview-XXXXXX.htm",
+    // a new one for each refresh); empty when the page came from memory.
+    QString CacheFileName() const;
     // The page with <base href="folder"> put at the start of its <head> (after
     // <html> or the doctype when it has none), unless it has a <base> of its own.
     static QByteArray WithBase(const QByteArray& html, const QUrl& folder);
@@ -68,7 +73,7 @@ private:
     ILiveView* view_ = nullptr;  // brsLivePreview's interface
     QTimer* timer_ = nullptr;
     int refreshes_ = 0;
-    QString cacheFile_;  // written by a big page; removed with the preview
+    TOwnFile cacheFile_;  // written by a big page; removed with the next one or with the preview
 };
 
 }  // namespace pelm

@@ -50,8 +50,8 @@ QFont TQtPrintCanvas::ToQFont(const TPrintFont& font, int dpi) {
 TPrintFont TQtPrintCanvas::FromQFont(const QFont& font) {
     TPrintFont f;
     f.Name = font.family().toStdString();
-    // An editor font given in pixels is taken as a 96 dpi screen's.
-    f.Size = font.pointSize() > 0 ? font.pointSize() : std::max(1, font.pixelSize() * 72 / 96);
+    // An editor font given in pixels is taken as a 96 dpi screen's: 13 px is 9.75 pt.
+    f.Size = font.pointSizeF() > 0 ? font.pointSizeF() : std::max(1, font.pixelSize()) * 72.0 / 96.0;
     f.Color = clBlack;
     f.Style = 0;
     return f;
@@ -135,9 +135,9 @@ void TQtPrintCanvas::FillRect(int x, int y, int width, int height, TColor color)
     cells().FillRect(x, y, width, height, color);
 }
 
-void TQtPrintCanvas::TextRun(int x, int y, int cellWidth, std::string_view bytes, TFontStyles style,
+void TQtPrintCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFontStyles style,
                              TColor foreground, TColor background) {
-    cells().TextRun(x, y, cellWidth, bytes, style, foreground, background);
+    cells().TextRun(x, y, cellWidth, text, style, foreground, background);
 }
 
 void TQtPrintCanvas::Line(int x1, int y1, int x2, int y2, TColor color) { cells().Line(x1, y1, x2, y2, color); }

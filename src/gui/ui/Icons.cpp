@@ -223,6 +223,8 @@ const std::vector<std::pair<const char*, const char*>>& CommandIconTable() {
         {"pnkServiceHl", "draw-highlight"},
         {"pnkServiceSetup", "configure"},
         {"pnkServiceLivePreview", "view-split-left-right"},
+        {"pnkServiceSpellNext", "go-down-search"},
+        {"pnkServiceCheckHtml", "view-list-text"},
         // Help menu.
         {"pnkHelpFAQ", "help-contents"},
         {"pnkHelpReadme", "view-list-text"},

@@ -33,6 +33,14 @@ TEST(KavTest, QuotesExactlyWhenTheQuotingSetIsHit) {
         // whose "&" quotes the value.
         {"a\"b", "\"a&quot;b\""},
         {"say \"hi\"", "\"say &quot;hi&quot;\""},
+        // A value the user quoted himself keeps his quotes, and only them.
+        {"\"menu\"", "\"menu\""},
+        {"\"two words\"", "\"two words\""},
+        {W("\"меню\""), W("\"меню\"")},
+        {"\"\"", "\"\""},
+        {"\"a\"b\"", "\"&quot;a&quot;b&quot;\""},  // not one quoted value
+        {"\"", "\"&quot;\""},
+        {"'menu'", "\"'menu'\""},                    // single quotes are the quoting set's
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Kav(c.value), c.expected) << c.value;

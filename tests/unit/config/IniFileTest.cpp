@@ -11,6 +11,8 @@
 
 #include "core/config/TIniFile.h"
 #include "core/platform/Convert.h"
+#include "core/platform/Errors.h"
+#include "core/platform/ProfileStore.h"
 
 using pelm::TIniFile;
 
@@ -194,4 +196,57 @@ TEST(IniFile, UnreadableFileIsNotReplacedByAWrite) {
     EXPECT_THROW(ini.IniClearSection("A"), pelm::EError);
     chmod(dir.file("u.ini").c_str(), 0600);
     EXPECT_EQ(pelm::test::ReadFile(dir.file("u.ini")), "[A]\nkeep=1\n");
+}
+
+// A list section written at once: the file ends as an erase of the section and
+// a write of each key would leave it, one key per name, and every value reads
+// back as it was given, blanks and quotes of its own included.
+TEST(IniFile, WriteSectionReplacesTheSectionInOneWrite) {
+    pelm::test::TempDir dir;
+    pelm::test::WriteFile(dir.file("s.ini"), "[Chars]\r\nold=1\r\n[Editor]\r\nCase=0\r\n");
+    TIniFile ini(dir.file("s.ini"));
+    ini.IniWriteSection("Chars", {{"Nbsp", "&nbsp;"}, {"NBSP", "second of the name"}, {"", "no name"},
+                                  {"Blanks", " &ensp; "}, {"Quoted", "\"q\""}, {"Single", "'s'"}, {"Quote", "\""}});
+    EXPECT_EQ(pelm::test::ReadFile(dir.file("s.ini")),
+              "[Editor]\r\nCase=0\r\n[Chars]\r\nNbsp=&nbsp;\r\nBlanks=\" &ensp; \"\r\nQuoted=\"\"q\"\"\r\n"
+              "Single=\"'s'\"\r\nQuote=\"\r\n");
+    std::vector<std::string> pairs;
+    ini.IniReadPairs("Chars", pairs);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"Nbsp=&nbsp;", "Blanks= &ensp; ", "Quoted=\"q\"", "Single='s'",
+                                               "Quote=\""}));
+    // An empty list still leaves its section.
+    ini.IniWriteSection("Autocorrect", {});
+    EXPECT_EQ(ini.IniRead("Editor", "Case", ""), "0");
+    EXPECT_NE(pelm::test::ReadFile(dir.file("s.ini")).find("[Autocorrect]"), std::string::npos);
+}
+
+TEST(IniFile, PairThatCannotBeStoredIsNamedAndNothingIsWritten) {
+    using pelm::profile::KeyProblem;
+    const struct {
+        std::string key, value;
+        KeyProblem problem;
+    } cases[] = {
+        {"Не равно (!=)", "&ne;", KeyProblem::EqualsInName},
+        {"x=y", "z", KeyProblem::EqualsInName},
+        {"[Editor] x", "1", KeyProblem::NameReadsAsSection},
+        {" [a]", "", KeyProblem::NameReadsAsSection},
+        {"a\nb", "1", KeyProblem::LineBreak},
+        {"a", "1\r2", KeyProblem::LineBreak},
+        {"long", std::string(2048, 'x'), KeyProblem::ValueTooLong},
+        {"long", std::string(2047, 'x'), KeyProblem::None},
+        {"[a", "b]", KeyProblem::NameReadsAsSection},
+        {"a]", "1", KeyProblem::None},
+        {"teh", " the ", KeyProblem::None},
+    };
+    pelm::test::TempDir dir;
+    const std::string before = "[Chars]\r\nNbsp=&nbsp;\r\n[Templates]\r\nHTML=HTML.pel\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(pelm::profile::CheckKey(c.key, c.value), c.problem);
+        if (c.problem == KeyProblem::None) continue;
+        pelm::test::WriteFile(dir.file("s.ini"), before);
+        TIniFile ini(dir.file("s.ini"));
+        EXPECT_THROW(ini.IniWriteSection("Chars", {{"Copy", "&copy;"}, {c.key, c.value}}), pelm::EError);
+        EXPECT_EQ(pelm::test::ReadFile(dir.file("s.ini")), before);
+    }
 }

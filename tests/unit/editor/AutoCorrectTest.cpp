@@ -123,6 +123,25 @@ TEST(AutoCorrect, MouseDownCorrectsThePreviousLineAsOneUndoableStep) {
     EXPECT_EQ(f.editor.Lines().Strings(0), "Thee a thee (teh) thee");
 }
 
+// The line is put as corrected: its trailing blanks stay, and undo and redo
+// give back each state whole.
+TEST(AutoCorrect, MouseDownKeepsTheLinesTrailingBlanks) {
+    AutoCorrectFixture f({W("тч=что")});
+    ASSERT_TRUE(f.editor.HasOption(eoTrimTrailingSpaces));
+    for (const std::string& tail : {std::string("  "), std::string(" \t ")}) {
+        Load(f.editor, W("abc тч") + tail + "|\nsecond");
+        Keys(f.editor, "{Home}");
+        f.ac.MouseDown();
+        EXPECT_EQ(f.editor.Lines().Strings(0), W("abc что") + tail);
+        f.editor.Undo();
+        EXPECT_EQ(f.editor.Lines().Strings(0), W("abc тч") + tail);
+        f.editor.Redo();
+        EXPECT_EQ(f.editor.Lines().Strings(0), W("abc что") + tail);
+    }
+    // The editor's own setting is back.
+    EXPECT_TRUE(f.editor.HasOption(eoTrimTrailingSpaces));
+}
+
 TEST(AutoCorrect, MouseDownKeepsTheSelection) {
     AutoCorrectFixture f({"teh=the"});
     Load(f.editor, "teh x teh\nsecond");

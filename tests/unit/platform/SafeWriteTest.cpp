@@ -397,4 +397,62 @@ TEST(SafeWrite, ContentThatThrowsIsUndone) {
     }
 }
 
+// A file of the program's own: new, never through a link, private; and its
+// removal takes that very file only, never a file or a link put under its name.
+TEST(OwnFile, MadeExclusivelyAndRemovedOnlyWhileItIsStillOurs) {
+    pelm::test::TempDir dir;
+    const std::string prefix = dir.file(".page.html-preview-");
+    pelm::TOwnFile a, b;
+    const int fa = pelm::CreateOwnFile(prefix, ".htm", a);
+    const int fb = pelm::CreateOwnFile(prefix, ".htm", b);
+    ASSERT_GE(fa, 0);
+    ASSERT_GE(fb, 0);
+    ::close(fa);
+    ::close(fb);
+    EXPECT_NE(a.path, b.path);
+    for (const pelm::TOwnFile* f : {&a, &b}) {
+        EXPECT_EQ(f->path.rfind(prefix, 0), 0u) << f->path;
+        EXPECT_EQ(f->path.size(), prefix.size() + 6 + 4) << f->path;
+        struct stat st;
+        ASSERT_EQ(::lstat(f->path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+
+    // Removed while it is ours.
+    pelm::TOwnFile kept = a;
+    EXPECT_TRUE(pelm::RemoveOwnFile(a));
+    EXPECT_TRUE(a.Empty());
+    EXPECT_NE(::access(kept.path.c_str(), F_OK), 0);
+    EXPECT_FALSE(pelm::RemoveOwnFile(a));
+
+    // Another file renamed into its place, or a link to a victim: both stay.
+    const std::string victim = dir.file("victim.txt");
+    pelm::test::WriteFile(victim, "victim");
+    pelm::test::WriteFile(dir.file("other.txt"), "other");
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "file");
+        pelm::TOwnFile f;
+        const int fd = pelm::CreateOwnFile(prefix, ".htm", f);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        const std::string name = f.path;
+        if (link) {
+            ASSERT_EQ(::unlink(name.c_str()), 0);
+            ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+        } else {
+            ASSERT_EQ(::rename(dir.file("other.txt").c_str(), name.c_str()), 0);
+        }
+        EXPECT_FALSE(pelm::RemoveOwnFile(f));
+        struct stat st;
+        EXPECT_EQ(::lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(pelm::test::ReadFile(victim), "victim");
+    }
+    // A folder that is not there takes no file.
+    pelm::TOwnFile none;
+    EXPECT_LT(pelm::CreateOwnFile(dir.file("missing/x-"), "", none), 0);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(none.Empty());
+}
+
 }  // namespace

@@ -476,6 +476,9 @@ TEST(PrintHeaderFooter, MacrosAndRomanNumerals) {
     EXPECT_EQ(band.ExpandMacros("$TITLE$, $Date$ $TIME$", 1), "index.html, 11.12.2026 17:05:00");
     EXPECT_EQ(band.ExpandMacros("$DATETIME$|$TIMEDATE$", 1), "11.12.2026 17:05:00|17:05:00 11.12.2026");
     EXPECT_EQ(band.ExpandMacros("$5 and $$ and $NOPE$PAGENUM$ $", 7), "$5 and $$ and $NOPE7 $");
+    // Unknown text between two "$" prints as written, its closing "$" with it.
+    EXPECT_EQ(band.ExpandMacros("$X$PAGENUM$", 5), "$X$PAGENUM$");
+    EXPECT_EQ(band.ExpandMacros("$X$ $PAGENUM$ $pagecount", 5), "$X$ 5 $pagecount");
     band.RomanNumbers = true;
     EXPECT_EQ(band.ExpandMacros("$PAGENUM$/$PAGECOUNT$", 4), "IV/XII");
 }

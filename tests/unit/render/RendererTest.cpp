@@ -11,6 +11,7 @@
 #include "EditorTestUtil.h"
 #include "core/render/TCodeEditRenderer.h"
 #include "core/render/TLineLayout.h"
+#include "core/render/TLineDecorations.h"
 #include "core/render/TRecordingCanvas.h"
 
 using namespace pelm;
@@ -484,3 +485,39 @@ TEST_F(RendererTest, FiveMegabyteLineAtItsMiddleAndEnd) {
 }
 
 }  // namespace
+
+// Byte ranges of each line to underline with a wave.
+struct Waves : TLineDecorations {
+    std::map<int, std::vector<std::pair<int, int>>> byLine;
+    void WavyRanges(int line, std::vector<std::pair<int, int>>& out) const override {
+        auto it = byLine.find(line);
+        if (it != byLine.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+};
+
+std::vector<std::string> WavyCalls(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind("wavy ", 0) == 0) out.push_back(c);
+    return out;
+}
+
+TEST_F(RendererTest, WavyUnderlinesFollowCellsTabsAndWrap) {
+    Waves waves;
+    // Bytes 1..3 ("bcd") sit after a tab on line 1; bytes 4..8 of line 2
+    // ("eeee f") cross a wrapped row's boundary.
+    Load(ed_, "|\tbcd x\naaa eeee ffff");
+    waves.byLine[1] = {{1, 4}};
+    waves.byLine[2] = {{4, 10}};
+    EXPECT_TRUE(WavyCalls(Paint()).empty());  // no decorations set
+    renderer_.SetDecorations(&waves);
+    EXPECT_EQ(WavyCalls(Paint()), (std::vector<std::string>{"wavy 82,17 30 0x0000FF", "wavy 42,37 60 0x0000FF"}));
+    // Six cells a row: line 1 wraps after its tab, so "bcd" starts row 2;
+    // line 2 wraps as "aaa ee" | "ee ffff", and its wave is cut there.
+    Resize(6, 4);
+    ed_.SetWordWrap(true);
+    EXPECT_EQ(WavyCalls(Paint()), (std::vector<std::string>{"wavy 2,37 30 0x0000FF", "wavy 42,57 20 0x0000FF",
+                                                            "wavy 2,77 40 0x0000FF"}));
+    renderer_.SetDecorations(nullptr);
+    EXPECT_TRUE(WavyCalls(Paint()).empty());
+}

@@ -2,9 +2,13 @@
 
 #include <QWebEnginePage>
 
+#include "gui/preview/module/TPreviewPage.h"
+
 namespace pelm {
 
 TLiveView::TLiveView(QWidget* parent) : QWebEngineView(parent) {
+    // The page's scripts are kept from the user's files and the network (TPreviewPage.h).
+    setPage(new TPreviewPage(this));
     // The place the reader had reached, given back after each refresh.
     connect(this, &QWebEngineView::loadFinished, this, [this] {
         if (scroll_.isNull()) return;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "gui/preview/module/ModuleSupport.h"
+#include "gui/preview/module/TPreviewPage.h"
 #include "gui/ui/Icons.h"
 #include "gui/ui/TStatusPanel.h"
 
@@ -117,6 +118,8 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
 
     brsPreview = new QWebEngineView(this);
     brsPreview->setObjectName(QStringLiteral("brsPreview"));
+    // The page's scripts are kept from the user's files and the network (TPreviewPage.h).
+    brsPreview->setPage(new TPreviewPage(brsPreview));
     layout->addWidget(brsPreview, 1);
     connect(brsPreview, &QWebEngineView::titleChanged, this, &TfrPreview::brsPreviewTitleChange);
     connect(brsPreview, &QWebEngineView::urlChanged, this, &TfrPreview::brsPreviewNavigateComplete2);
@@ -132,6 +135,11 @@ TfrPreview::TfrPreview(const QString& fileName, QWidget* parent)
     tbxStatusPanels[1]->setFrameShape(QFrame::NoFrame);
     for (TStatusPanel* panel : tbxStatusPanels) tbxStatus->addWidget(panel);
     layout->addWidget(tbxStatus);
+    // The panels are laid out by the window's width (FormResize), never the
+    // other way round: the status bar's own spacing would otherwise make the
+    // window wider than its design width and each resize wider again.
+    tbxStatus->setMinimumWidth(1);
+    FormResize();
 
     FormCreate();
 }
