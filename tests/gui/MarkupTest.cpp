@@ -273,6 +273,15 @@ TEST_F(MarkupTest, Screenshots) {
     w->snEditor->Model().SetCaretPos(TBufferCoord{3, 3});
     PELM_TRY_EQ(w->snEditor->TextMarks().size(), 2u, 5000);
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/markup-pair.png")));
+    // The settings page that holds the switches.
+    w->OnSetupShown = [&](TfrSetup& d) {
+        d.pcSetup->setCurrentWidget(d.grpMarkup->parentWidget());
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/markup-settings.png")));
+        d.reject();
+    };
+    w->pnkServiceSetupClick();
+    w->OnSetupShown = nullptr;
 }
 
 }  // namespace

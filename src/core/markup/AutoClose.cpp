@@ -54,7 +54,7 @@ TAutoClose TagEnd(TMarkupSource& src, const TTagIndex* index, TTextPos pos) {
 }  // namespace
 
 std::string InnermostOpen(TMarkupSource& src, const TTagIndex* index, TTextPos pos) {
-    TRawText raw;
+    TRawElement raw;
     if (InRawText(src, pos, raw)) return raw.Element;
     TTagPairs pairs(src, index);
     const std::vector<TTagRef> open = pairs.OpenElements(pos, 1);
@@ -70,7 +70,7 @@ TAutoClose AutoCloseFor(TMarkupSource& src, const TTagIndex* index, TTextPos pos
         const TMarkupContext ctx = QueryMarkupContext(src, pos);
         const bool tagStart = ctx.Zone == TMarkupZone::TagName && ctx.WordStart == pos.Pos;
         // In a script or style block "<" is text to the highlighter.
-        TRawText raw;
+        TRawElement raw;
         const bool rawStart = (ctx.Zone == TMarkupZone::Script || ctx.Zone == TMarkupZone::CssSelector ||
                                ctx.Zone == TMarkupZone::CssProperty || ctx.Zone == TMarkupZone::CssValue) &&
                               InRawText(src, pos, raw);

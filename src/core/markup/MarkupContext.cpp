@@ -290,7 +290,7 @@ void TagContext(TMarkupSource& src, TTextPos pos, TMarkupContext& ctx) {
         if (static_cast<int>(i) != typing) ctx.Attributes.push_back(tag.attrs[i].name);
 }
 
-void RawTextContext(TMarkupSource& src, TTextPos pos, const TRawText& raw, TMarkupContext& ctx) {
+void RawTextContext(TMarkupSource& src, TTextPos pos, const TRawElement& raw, TMarkupContext& ctx) {
     ctx.RawElement = raw.Element;
     // "</" typed inside the content begins its closing tag.
     const std::string_view text = src.Text(pos.Line);
@@ -313,7 +313,7 @@ void RawTextContext(TMarkupSource& src, TTextPos pos, const TRawText& raw, TMark
 
 }  // namespace
 
-bool InRawText(TMarkupSource& src, TTextPos pos, TRawText& out) {
+bool InRawText(TMarkupSource& src, TTextPos pos, TRawElement& out) {
     if (!src.IsHtml()) return false;
     size_t looked = 0, passed = 0;
     TTagPairs pairs(src, nullptr);
@@ -370,7 +370,7 @@ TMarkupContext QueryMarkupContext(TMarkupSource& src, TTextPos pos) {
         ctx.Zone = TMarkupZone::Php;
         return ctx;
     }
-    TRawText raw;
+    TRawElement raw;
     if (InRawText(src, pos, raw)) {
         RawTextContext(src, pos, raw, ctx);
         return ctx;

@@ -60,10 +60,10 @@ TMarkupContext QueryMarkupContext(TMarkupSource& source, TTextPos pos);
 // Whether pos is inside the content of a <script> or <style> element of an
 // HTML document: the element's name and where its content starts; looks back
 // at most about a megabyte.
-struct TRawText {
+struct TRawElement {
     std::string Element;
     TTextPos ContentStart;
 };
-bool InRawText(TMarkupSource& source, TTextPos pos, TRawText& out);
+bool InRawText(TMarkupSource& source, TTextPos pos, TRawElement& out);
 
 }  // namespace pelm

@@ -137,9 +137,11 @@ void TMarkupAssist::prepareRename(TCodeEditorCommand command, char) {
         from = b.Column - 1;
         to = e.Column - 1;
     } else if (command == ecDeleteLastChar) {
-        --from;
+        // The character before the caret, which may take several bytes.
+        if (from < 1 || from > static_cast<int>(text.size())) return;
+        from = static_cast<int>(editor_.CharModel().PrevStart(text, static_cast<size_t>(from)));
     } else if (command == ecDeleteChar) {
-        ++to;
+        to = static_cast<int>(editor_.CharModel().NextStart(text, static_cast<size_t>(to)));
     }
     // A look at the text first: an opening tag's name ends at the edit.
     if (from < 1 || from > static_cast<int>(text.size())) return;
@@ -258,7 +260,7 @@ std::optional<TTagRef> TMarkupAssist::tagAtCaret(TTagPairs& pairs) {
     const std::optional<TTagRef> tag = pairs.TagAt(Caret());
     if (!tag) return std::nullopt;
     // Tags seen inside a script or style block are no tags, but for its own closing one.
-    TRawText raw;
+    TRawElement raw;
     if (InRawText(Source(), StartOf(*tag), raw) && !(tag->Closing && SameName(tag->Name, raw.Element)))
         return std::nullopt;
     return tag;
