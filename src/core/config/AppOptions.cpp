@@ -24,6 +24,14 @@ TAppOptions ReadAppOptions(const TIniFile& ini) {
     ini.IniReadPairs("Autocorrect", o.Autocorrect);
     o.AutocorrectEnabled = ini.IniReadNumber("Editor", "Autocorrect", 1) == 1;
     o.UpperCaseTags = ini.IniReadNumber("Editor", "Case", 1) != 0;
+    o.Markup.Completion = ini.IniReadNumber("Editor", "Completion", 1) != 0;
+    o.Markup.AutoCloseTags = ini.IniReadNumber("Editor", "AutoCloseTags", 1) != 0;
+    o.Markup.AutoCloseQuotes = ini.IniReadNumber("Editor", "AutoCloseQuotes", 1) != 0;
+    o.Markup.MatchingTags = ini.IniReadNumber("Editor", "MatchingTags", 1) != 0;
+    o.Markup.PairedRename = ini.IniReadNumber("Editor", "PairedRename", 1) != 0;
+    o.Markup.Abbreviations = ini.IniReadNumber("Editor", "Abbreviations", 1) != 0;
+    o.MatchingTagColor = static_cast<uint32_t>(
+        ini.IniReadNumber("Colors", "MatchingTag", static_cast<int>(kDefaultMatchingTagColor)));
     return o;
 }
 

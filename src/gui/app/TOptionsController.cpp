@@ -16,6 +16,7 @@
 #include "core/platform/Cp1251.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/THtmlCheckController.h"
+#include "gui/app/TMarkupController.h"
 #include "gui/app/TOptionsController.h"
 #include "gui/app/TSpellController.h"
 #include "gui/app/TTagController.h"
@@ -65,6 +66,9 @@ void TOptionsController::ApplyOptions() {
     main_.htmlCheck_->ApplyOptions(check);
     // 15-17, from the program's own sections: the key map, the font, the colours.
     ApplyLook();
+    // Then the markup aids of the editor (their switches, the case of the
+    // tags they write, the colour of the tag pair).
+    main_.markup_->ApplyOptions(main_.options_, main_.programDir_);
 }
 
 void TOptionsController::ApplyLook() {

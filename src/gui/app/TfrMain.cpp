@@ -39,6 +39,7 @@
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TPrintController.h"
 #include "gui/app/TSearchController.h"
+#include "gui/app/TMarkupController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
 #include "gui/app/MainStatusBar.h"
@@ -186,6 +187,8 @@ void TfrMain::createControls() {
         pnkServiceHlItems[static_cast<size_t>(kind)]->setChecked(true);
     });
     tags_->CreateMenus();
+    markup_ = std::make_unique<TMarkupController>(*this, *snEditor);
+    markup_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
     // After the panels: the caret's place and the commands' messages, in the

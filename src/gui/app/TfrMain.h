@@ -68,6 +68,7 @@ class TCaretController;
 class TMainMenus;
 class TOptionsController;
 class TStatusMessage;
+class TMarkupController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -182,6 +183,9 @@ public:
     TPreviewController* Preview() const { return preview_.get(); }
     // The live preview dock (gui/preview/TLivePreview.h).
     TLivePreview* LivePreview() const { return livePreview_.get(); }
+    // The markup aids while typing: completion, the tag pair, the Tag menu's
+    // markup commands (TMarkupController.h).
+    TMarkupController* Markup() const { return markup_.get(); }
     // The recovery journal of the document (TRecoveryController.h).
     TRecoveryController* Recovery() const { return recovery_.get(); }
     // Spell checking of the text in view (TSpellController.h).
@@ -278,6 +282,7 @@ private:
     std::unique_ptr<TSpellController> spell_;
     std::unique_ptr<THtmlCheckController> htmlCheck_;
     std::unique_ptr<TCaretController> caret_;
+    std::unique_ptr<TMarkupController> markup_;
     std::vector<std::vector<TAttributeLook>> builtInLooks_;  // by DocumentKind
     std::unique_ptr<TMainMenus> menus_;
     std::unique_ptr<TOptionsController> optionsController_;

@@ -26,8 +26,9 @@
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
-#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TFontColorsPage.h"
+#include "gui/dialogs/TMarkupSettingsBox.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -176,9 +177,13 @@ QWidget* TfrSetup::createLookPage() {
     grid->addWidget(cmbCtrlY, 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
+    // The markup aids of the editor, a group of their own under it.
+    grpMarkup = new TMarkupSettingsBox(page);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(bars);
     layout->addWidget(editor);
+    layout->addWidget(grpMarkup);
     layout->addStretch(1);
     return page;
 }
@@ -386,6 +391,8 @@ void TfrSetup::FormCreate() {
     pageCheck->Load(ReadCheckOptions(ini));
     // The program's own settings: the key map (the font and colours fill their page).
     cmbCtrlY->setCurrentIndex(ReadLookOptions(ini).CtrlY == TCtrlYKey::Redo ? 1 : 0);
+    // The markup aids of the editor.
+    grpMarkup->Load(ini);
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -489,10 +496,12 @@ bool TfrSetup::btnApplyClick() {
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
         WriteCheckOptions(ini, pageCheck->Options());
-        // Then the program's own sections: the key map, the font, the colours.
+        // Then the program's own sections: the key map, the font, the colours,
+        // the markup aids of the editor.
         WriteLookOptions(ini, TLookOptions{pgFontColors->FontName(), pgFontColors->FontSize(),
                                            cmbCtrlY->currentIndex() == 1 ? TCtrlYKey::Redo : TCtrlYKey::DeleteLine});
         pgFontColors->WriteColors(ini);
+        grpMarkup->Save(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

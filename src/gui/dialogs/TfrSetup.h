@@ -23,6 +23,7 @@ namespace pelm {
 class Prompts;
 class TColorList;
 class TFontColorsPage;
+class TMarkupSettingsBox;
 class TNumberField;
 class TPairGrid;
 class TSetupCheckGroups;
@@ -87,6 +88,8 @@ public:
     std::vector<QToolButton*> btnTemplate;
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
+    // The markup aids of the editor, a group under "Редактор".
+    TMarkupSettingsBox* grpMarkup = nullptr;
     // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
     TSetupCheckGroups* pageCheck = nullptr;
     // What Ctrl+Y does: 0 deletes the line (the classic keys), 1 redoes.
