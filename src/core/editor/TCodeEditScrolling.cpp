@@ -11,10 +11,39 @@ namespace pelm {
 void TCustomCodeEdit::SetFirstRow(int row) {
     int maxRow = std::max(1, RowCount() - VisibleRows() + 1);
     row = std::clamp(row, 1, maxRow);
-    if (row == firstRow_) return;
-    firstRow_ = row;
-    if (view_) view_->InvalidateAll();
-    statusChanged(scTopLine);
+    if (row != firstRow_) {
+        firstRow_ = row;
+        if (view_) view_->InvalidateAll();
+        statusChanged(scTopLine);
+    }
+    wrapNearView();
+}
+
+void TCustomCodeEdit::wrapLines(int firstLine, int lastLine) {
+    if (!wordWrap_ || wrap_->Complete()) return;
+    const int top = LineOfRow(firstRow_);
+    const int offset = firstRow_ - RowOfLine(top);
+    if (!wrap_->WrapLines(firstLine - 1, lastLine - 1)) return;
+    firstRow_ = RowOfLine(top) + std::min(offset, wrap_->RowsOfLine(top) - 1);
+}
+
+void TCustomCodeEdit::wrapNearView() {
+    if (!wordWrap_ || wrap_->Complete()) return;
+    // Every line in view is at least one row: the lines from the top line on,
+    // as many as there are rows, fill the view once they are wrapped.
+    const int top = LineOfRow(firstRow_);
+    wrapLines(top, top + VisibleRows());
+    wrapLines(caret_.Line, caret_.Line);
+}
+
+bool TCustomCodeEdit::WrapIdleSlice() {
+    if (WrapComplete()) return true;
+    const int top = LineOfRow(firstRow_);
+    const int offset = firstRow_ - RowOfLine(top);
+    const bool done = wrap_->WrapSome(WrapSliceBytes);
+    firstRow_ = RowOfLine(top) + std::min(offset, wrap_->RowsOfLine(top) - 1);
+    if (view_) view_->ScrollBarsChanged();
+    return done;
 }
 
 int TCustomCodeEdit::HorzScrollRange() const {
@@ -50,6 +79,7 @@ void TCustomCodeEdit::SetFirstColumn(int column) {
 
 
 void TCustomCodeEdit::EnsureCaretVisible() {
+    wrapLines(caret_.Line, caret_.Line);
     TDisplayCoord d = CaretDisplayPos();
     int vr = std::max(1, VisibleRows());
     if (d.Row < firstRow_) SetFirstRow(d.Row);

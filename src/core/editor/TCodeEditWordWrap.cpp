@@ -69,64 +69,125 @@ void TCodeEditWordWrap::wrapIndex(int index, std::vector<uint8_t>& out) const {
 void TCodeEditWordWrap::Reset() {
     lineEnd_.clear();
     rowLength_.clear();
+    pending_.clear();
+    pendingCount_ = 0;
+    nextPending_ = 0;
 }
 
-void TCodeEditWordWrap::Rebuild(int visibleColumns, const BreakSet& breakChars) {
+void TCodeEditWordWrap::Rebuild(int visibleColumns, const BreakSet& breakChars, size_t budget) {
     breaks_ = breakChars;
     width_ = std::max(1, std::min(visibleColumns, MaxRowLength));
     shortest_ = std::max(1, width_ - width_ / 3);
     Reset();
-    int n = lines_.Count();
-    lineEnd_.reserve(static_cast<size_t>(n));
-    rowLength_.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        wrapIndex(i, rowLength_);
-        lineEnd_.push_back(static_cast<int>(rowLength_.size()));
-    }
+    const int n = lines_.Count();
+    if (n == 0) return;
+    // Room for lines of a row or two, so that slices seldom move the rows.
+    rowLength_.reserve(static_cast<size_t>(n) * 2);
+    insertPending(0, n);
+    WrapLines(0, lastWithin(0, n - 1, budget));
 }
 
-void TCodeEditWordWrap::LinesInserted(int index, int count) {
-    if (index < 0 || index > LineCount() || count <= 0) return;
-    std::vector<uint8_t> rows;
-    std::vector<int> ends;
-    for (int k = 0; k < count; ++k) {
-        wrapIndex(index + k, rows);
-        ends.push_back(static_cast<int>(rows.size()));
+void TCodeEditWordWrap::insertPending(int first, int count) {
+    const int base = rowStart(first);
+    rowLength_.insert(rowLength_.begin() + base, static_cast<size_t>(count), uint8_t{0});
+    for (size_t k = static_cast<size_t>(first); k < lineEnd_.size(); ++k) lineEnd_[k] += count;
+    lineEnd_.insert(lineEnd_.begin() + first, static_cast<size_t>(count), 0);
+    for (int k = 0; k < count; ++k) lineEnd_[static_cast<size_t>(first + k)] = base + k + 1;
+    pending_.insert(pending_.begin() + first, static_cast<size_t>(count), uint8_t{1});
+    pendingCount_ += count;
+    if (first < nextPending_) nextPending_ = first;
+}
+
+int TCodeEditWordWrap::lastWithin(int first, int last, size_t budget) const {
+    size_t bytes = 0;
+    int k = first;
+    for (; k < last; ++k) {
+        bytes += lines_.Line(k).size() + 1;
+        if (bytes >= budget) break;
     }
-    int base = index == 0 ? 0 : lineEnd_[static_cast<size_t>(index - 1)];
-    rowLength_.insert(rowLength_.begin() + base, rows.begin(), rows.end());
-    int added = static_cast<int>(rows.size());
-    for (size_t k = static_cast<size_t>(index); k < lineEnd_.size(); ++k) lineEnd_[k] += added;
-    for (int& e : ends) e += base;
-    lineEnd_.insert(lineEnd_.begin() + index, ends.begin(), ends.end());
+    return k;
+}
+
+bool TCodeEditWordWrap::WrapLines(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, LineCount() - 1);
+    while (first <= last && !pending_[static_cast<size_t>(first)]) ++first;
+    while (last >= first && !pending_[static_cast<size_t>(last)]) --last;
+    if (first > last) return false;
+    // The new rows of first..last (a line already wrapped keeps its rows),
+    // put in place of the old ones in one step.
+    const int base = rowStart(first);
+    const int oldEnd = lineEnd_[static_cast<size_t>(last)];
+    std::vector<uint8_t> rows;
+    int oldStart = base;
+    for (int i = first; i <= last; ++i) {
+        int& end = lineEnd_[static_cast<size_t>(i)];
+        uint8_t& pending = pending_[static_cast<size_t>(i)];
+        if (pending) {
+            wrapIndex(i, rows);
+            pending = 0;
+            --pendingCount_;
+        } else {
+            rows.insert(rows.end(), rowLength_.begin() + oldStart, rowLength_.begin() + end);
+        }
+        oldStart = end;
+        end = base + static_cast<int>(rows.size());
+    }
+    const int oldCount = oldEnd - base;
+    const int now = static_cast<int>(rows.size());
+    if (now > oldCount) rowLength_.insert(rowLength_.begin() + oldEnd, static_cast<size_t>(now - oldCount), uint8_t{0});
+    else if (now < oldCount) rowLength_.erase(rowLength_.begin() + base + now, rowLength_.begin() + oldEnd);
+    std::copy(rows.begin(), rows.end(), rowLength_.begin() + base);
+    if (now != oldCount)
+        for (size_t k = static_cast<size_t>(last) + 1; k < lineEnd_.size(); ++k) lineEnd_[k] += now - oldCount;
+    return true;
+}
+
+bool TCodeEditWordWrap::WrapSome(size_t budget) {
+    if (pendingCount_ == 0) return true;
+    const int n = LineCount();
+    int first = std::clamp(nextPending_, 0, n);
+    while (first < n && !pending_[static_cast<size_t>(first)]) ++first;
+    if (first == n) {
+        first = 0;
+        while (!pending_[static_cast<size_t>(first)]) ++first;
+    }
+    const int last = lastWithin(first, n - 1, budget);
+    WrapLines(first, last);
+    nextPending_ = last + 1;
+    return pendingCount_ == 0;
+}
+
+void TCodeEditWordWrap::LinesInserted(int index, int count, size_t budget) {
+    if (index < 0 || index > LineCount() || count <= 0) return;
+    insertPending(index, count);
+    WrapLines(index, lastWithin(index, index + count - 1, budget));
 }
 
 void TCodeEditWordWrap::LinesDeleted(int index, int count) {
     if (index < 0 || index >= LineCount() || count <= 0) return;
     count = std::min(count, LineCount() - index);
-    int base = index == 0 ? 0 : lineEnd_[static_cast<size_t>(index - 1)];
+    int base = rowStart(index);
     int last = lineEnd_[static_cast<size_t>(index + count - 1)];
     rowLength_.erase(rowLength_.begin() + base, rowLength_.begin() + last);
     lineEnd_.erase(lineEnd_.begin() + index, lineEnd_.begin() + index + count);
+    pendingCount_ -= static_cast<int>(std::count(pending_.begin() + index, pending_.begin() + index + count, uint8_t{1}));
+    pending_.erase(pending_.begin() + index, pending_.begin() + index + count);
     int removed = last - base;
     for (size_t k = static_cast<size_t>(index); k < lineEnd_.size(); ++k) lineEnd_[k] -= removed;
+    if (nextPending_ > index) nextPending_ = std::max(index, nextPending_ - count);
 }
 
 bool TCodeEditWordWrap::LinePut(int index) {
     if (index < 0 || index >= LineCount()) return false;
-    std::vector<uint8_t> rows;
-    wrapIndex(index, rows);
-    int base = index == 0 ? 0 : lineEnd_[static_cast<size_t>(index - 1)];
-    int old = lineEnd_[static_cast<size_t>(index)] - base;
-    int now = static_cast<int>(rows.size());
-    if (old == now) {
-        std::copy(rows.begin(), rows.end(), rowLength_.begin() + base);
-        return false;
+    const int old = RowsOfLine(index + 1);
+    uint8_t& pending = pending_[static_cast<size_t>(index)];
+    if (!pending) {
+        pending = 1;
+        ++pendingCount_;
     }
-    rowLength_.erase(rowLength_.begin() + base, rowLength_.begin() + base + old);
-    rowLength_.insert(rowLength_.begin() + base, rows.begin(), rows.end());
-    for (size_t k = static_cast<size_t>(index); k < lineEnd_.size(); ++k) lineEnd_[k] += now - old;
-    return true;
+    WrapLines(index, index);
+    return RowsOfLine(index + 1) != old;
 }
 
 int TCodeEditWordWrap::RowOfLine(int line) const {

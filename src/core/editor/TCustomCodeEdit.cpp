@@ -214,7 +214,7 @@ void TCustomCodeEdit::hookDeleted(int index, int count) {
 
 void TCustomCodeEdit::hookInserted(int index, int count) {
     rescanFrom(index, count);
-    if (wordWrap_) wrap_->LinesInserted(index, count);
+    if (wordWrap_) wrap_->LinesInserted(index, count, WrapSliceBytes);
     noteLongestInserted(index, count);
     marks_.LinesInserted(index + 1, count, lines_.Count() - count);
     invalidateLines(index + 1, -1, true, true);
@@ -610,7 +610,8 @@ int TCustomCodeEdit::RowCount() const {
 
 void TCustomCodeEdit::rebuildWrap() {
     if (!wrap_) wrap_ = std::make_unique<TCodeEditWordWrap>(lines_);
-    wrap_->Rebuild(VisibleColumns(), breakChars_);
+    wrap_->Rebuild(VisibleColumns(), breakChars_, WrapSliceBytes);
+    wrapNearView();
     if (view_) view_->InvalidateAll();
 }
 

@@ -244,6 +244,13 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool on);
     const TCodeEditWordWrap* WrapMap() const { return wordWrap_ ? wrap_.get() : nullptr; }
+    // A big document's wrap map is built for the rows in view and the caret's
+    // line first; the rest in slices of idle time, the view staying on its top
+    // line. WrapIdleSlice wraps about WrapSliceBytes of text; true when the map
+    // is complete.
+    bool WrapComplete() const { return !wordWrap_ || wrap_->Complete(); }
+    bool WrapIdleSlice();
+    static constexpr size_t WrapSliceBytes = size_t{4} << 20;
     int LineOfRow(int row) const;
     int RowOfLine(int line) const;
     TDisplayCoord TextToRowPos(TBufferCoord p) const;
@@ -335,6 +342,9 @@ private:
     void setCaretRaw(TBufferCoord p);
     void setSelectionRaw(TBufferCoord anchor, TBufferCoord active);
     void rebuildWrap();
+    // Wraps the pending lines among first..last (1-based), keeping the view on its top line.
+    void wrapLines(int firstLine, int lastLine);
+    void wrapNearView();
     void updateWordChars();
     int maxCaretColumn(int line) const;
 

@@ -35,6 +35,7 @@ void TLanguageScanner<Language>::ScanToLineEnd() {
     } else {
         lookUpWords_ = false;
         while (kind_ != Language::tkNull) {
+            if constexpr (requires(Language& l) { l.SkipStatelessText(); }) self().SkipStatelessText();
             BeginToken();
             self().ScanToken();
         }

@@ -148,6 +148,7 @@ constexpr std::array<uint8_t, 256> makeRoutines() {
 constexpr std::array<uint8_t, 256> kRoutines = makeRoutines();
 
 constexpr TCharClass kCommentStops = cc::LineEnd | TCharClass{'*'};
+constexpr TCharClass kStateStarts = TCharClass{'"', '\'', '/'};
 
 }  // namespace
 
@@ -176,6 +177,10 @@ void TJScriptHighlighter::ScanToken() {
         commentProc();
     else
         tableProc();
+}
+
+void TJScriptHighlighter::SkipStatelessText() {
+    if (state_ == rsNormal) run_ = script::SkipUntil(line_, run_, kStateStarts);
 }
 
 void TJScriptHighlighter::tableProc() {

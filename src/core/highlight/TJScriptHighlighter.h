@@ -72,6 +72,10 @@ private:
     void stringProc();
     void numberProc();
     [[gnu::always_inline]] inline void identProc();
+    // In code, moves to the next quote or slash (or the NUL): only a string
+    // or a comment, which start there, can hold "/*" or end the line's
+    // state, and no token starting elsewhere takes in such a character.
+    [[gnu::always_inline]] inline void SkipStatelessText();
 
     const TKeywordSlots* keywords_;
     uint8_t state_ = rsNormal;

@@ -48,7 +48,9 @@ private:
 // ScanToken (its state first, then the routine of the current character); it
 // may forget what it kept of the line before in a LineStarted, and declares
 // KeepsNoState when no line leaves a state behind. A scan to the line's end
-// wants the end state only, so it leaves out the keyword lookups. Language
+// wants the end state only, so it leaves out the keyword lookups; a language
+// may also give it a SkipStatelessText, which moves from a token's end over
+// text that cannot change the state (up to a token start where it might). Language
 // befriends this class and declares the instantiation extern in its header;
 // its source file includes LanguageScanner.h and makes the instantiation
 // there, so that ScanToken is inlined into the loop.

@@ -103,6 +103,9 @@ TCodeEdit::TCodeEdit(QWidget* parent) : QAbstractScrollArea(parent), model_(std:
     stateScan_.setSingleShot(true);
     stateScan_.setInterval(0);
     connect(&stateScan_, &QTimer::timeout, this, &TCodeEdit::scanStatesSlice);
+    wrapScan_.setSingleShot(true);
+    wrapScan_.setInterval(0);
+    connect(&wrapScan_, &QTimer::timeout, this, &TCodeEdit::wrapSlice);
 
     autoScroll_.setInterval(100);
     connect(&autoScroll_, &QTimer::timeout, this, &TCodeEdit::autoScrollTick);

@@ -245,6 +245,9 @@ private:
     void scanStatesSlice();
     QTimer stateScan_;
     int plainFromLine_ = 0;       // first line drawn plain by the last paint (0: none)
+    // A big document's wrap map is finished in idle time after the rows in view.
+    void wrapSlice();
+    QTimer wrapScan_;
     QString preedit_;             // the input method's uncommitted text
 };
 

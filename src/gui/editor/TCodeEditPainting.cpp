@@ -52,6 +52,7 @@ void TCodeEdit::paintEvent(QPaintEvent* event) {
     }
     renderer_.PaintRows(*canvas, *model_, style_, firstRow, lastRow, viewport()->width());
     if (highlighter_ && !lines.StatesComplete() && !stateScan_.isActive()) stateScan_.start();
+    if (!model_->WrapComplete() && !wrapScan_.isActive()) wrapScan_.start();
 
     // The gutter's separator runs over the whole height.
     const int gs = model_->GutterSpan();
@@ -84,6 +85,13 @@ void TCodeEdit::scanStatesSlice() {
         viewport()->update();
     }
     if (!lines.StatesComplete()) stateScan_.start();
+}
+
+void TCodeEdit::wrapSlice() {
+    const int firstRow = model_->FirstRow();
+    if (!model_->WrapIdleSlice()) wrapScan_.start();
+    // The rows in view stay the same lines; only their numbers may move.
+    if (model_->FirstRow() != firstRow) viewport()->update();
 }
 
 void TCodeEdit::paintGutter(QPainter& p, int firstRow, int lastRow) {
