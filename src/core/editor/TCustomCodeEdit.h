@@ -196,6 +196,10 @@ public:
     bool KeyDown(uint8_t key, TShiftState shift);
     // A character message from the view.
     void KeyPress(char ch);
+    // A typed character as the document's bytes: one character of its model
+    // (a multi-byte one goes to the command as its first byte, with the whole
+    // character as a std::string_view in the command's data).
+    void KeyPressText(std::string_view character);
     CommandEvent OnProcessCommand;
     CommandEvent OnProcessUserCommand;
     CommandEvent OnCommandProcessed;
@@ -406,7 +410,7 @@ private:
     void moveCaretTo(TBufferCoord p, bool select);
     void moveByRows(int rows, bool select);
     void moveToDisplay(TDisplayCoord d, bool select);
-    void commandChar(char ch);
+    void commandChar(std::string_view ch);
     void commandTab();
     void commandShiftTab();
     // trimLeft: the left part then loses its trailing blanks (a step of its own;
