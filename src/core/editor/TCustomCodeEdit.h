@@ -126,6 +126,12 @@ public:
     // over characters and every column <-> cell conversion asks it.
     const TCharModel& CharModel() const { return lines_.CharModel(); }
     void SetCharModel(const TCharModel& model);
+    // Rewrites every line through convert into the text of another model,
+    // character for character (each character of the old text is one of the
+    // new): the caret, the selection and the bookmarks keep their characters,
+    // the undo history goes (its positions belong to the old text), and the
+    // document counts as changed.
+    void ConvertText(const TCharModel& model, const std::function<std::string(std::string_view)>& convert);
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool v);
     TCaretType InsertCaret = ctVerticalLine;

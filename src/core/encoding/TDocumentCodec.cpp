@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/editor/TCodeEditStringList.h"
+#include "core/editor/TCustomCodeEdit.h"
 #include "core/text/TCp1251Model.h"
 #include "core/text/TUtf8Model.h"
 
@@ -155,6 +156,12 @@ TTextFileCodec::DecodeWay TDocumentCodec::DecodeBuffer(char* data, size_t& size,
     noteDecoded(d.hadBom, std::move(d.problem));
     size = d.size;
     return DecodeWay::InPlace;
+}
+
+void ConvertDocumentToUtf8(TCustomCodeEdit& editor, TDocumentCodec& codec) {
+    if (codec.Utf8Text() && !editor.CharModel().SingleByte()) return;
+    editor.ConvertText(Utf8Model(), [](std::string_view line) { return Utf8From1251(line); });
+    codec.TakeUtf8Text(Utf8(false));
 }
 
 }  // namespace pelm::encoding

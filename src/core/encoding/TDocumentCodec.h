@@ -19,6 +19,7 @@
 namespace pelm {
 
 class TCodeEditStringList;
+class TCustomCodeEdit;
 
 namespace encoding {
 
@@ -94,6 +95,11 @@ private:
     Encoder encoder_;
     Utf8Encoder utf8Encoder_;
 };
+
+// Makes a Windows-1251 document a UTF-8 one: the text becomes the same
+// characters in UTF-8 (see TCustomCodeEdit::ConvertText), and the next save
+// writes UTF-8 without a byte-order mark. A UTF-8 document stays as it is.
+void ConvertDocumentToUtf8(TCustomCodeEdit& editor, TDocumentCodec& codec);
 
 }  // namespace encoding
 }  // namespace pelm

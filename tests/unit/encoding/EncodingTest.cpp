@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/editor/TCodeEditStringList.h"
+#include "core/editor/TCustomCodeEdit.h"
 #include "core/encoding/Conversion.h"
 #include "core/encoding/EncodingDetector.h"
 #include "core/encoding/TDocumentCodec.h"
@@ -371,6 +372,37 @@ TEST(EncodingDetect, Utf8ValidityIsStrict) {
         EXPECT_FALSE(IsValidUtf8(s)) << at;
         EXPECT_EQ(FirstNonAscii(s), at);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EncodingConvert, Windows1251DocumentBecomesUtf8WithTheSameText) {
+    test::TempDir dir;
+    // "Привет, мир" + 0x98 (no character in 1251) on line 2.
+    const std::string file = dir.file("a.html");
+    test::WriteFile(file, convert("<p>Привет, мир</p>\n", "CP1251") + "x\x98y\n");
+    TDocumentCodec codec;
+    TCustomCodeEdit e;
+    e.Lines().SetFileCodec(&codec);
+    e.Lines().LoadTextFile(file);
+    ASSERT_TRUE(e.CharModel().SingleByte());
+    e.SetCaretPos(TBufferCoord{12, 1});  // before "мир"
+    e.PlaceBookmark(3, 6, 1);  // before the second letter
+    ConvertDocumentToUtf8(e, codec);
+    EXPECT_FALSE(e.CharModel().SingleByte());
+    EXPECT_TRUE(codec.Utf8Text());
+    EXPECT_EQ(codec.Encoding(), Utf8(false));
+    EXPECT_EQ(e.Lines().Line(0), "<p>Привет, мир</p>");
+    EXPECT_EQ(e.Lines().Line(1), "x\x98y");
+    // The caret and the bookmark stand before the same characters.
+    EXPECT_EQ(e.CaretPos(), (TBufferCoord{18, 1}));
+    EXPECT_EQ(e.Bookmark(3)->Column, 8);
+    EXPECT_TRUE(e.Modified());
+    const std::string saved = dir.file("b.html");
+    e.Lines().SaveTextFile(saved);
+    EXPECT_TRUE(test::ReadFile(saved) == "<p>Привет, мир</p>\nx\x98y\n");
 }
 
 }  // namespace
