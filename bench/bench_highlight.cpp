@@ -7,7 +7,9 @@
 // through each of them. The script languages: big.js and the 5 MB line through
 // the JavaScript highlighter; for PHP and Perl a file built by repeating the
 // scripts found on this machine; and a 5 MB line of PHP heredoc text that keeps
-// almost closing, to show the closing-identifier search stays linear.
+// almost closing, to show the closing-identifier search stays linear. Beside
+// the full rescans (which want the end states only): big.html and big.js read
+// as UTF-8, and every file's tokens read one by one as painting reads them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 #include "core/editor/TCodeEditStringList.h"
 #include "core/editor/TCodeEditHighlighterAdapter.h"
+#include "core/highlight/LanguageRegistry.h"
 #include "core/highlight/TCssHighlighter.h"
 #include "core/highlight/THTMLHighlighter.h"
 #include "core/highlight/TJScriptHighlighter.h"
@@ -169,7 +172,8 @@ std::string repeatedLocalFile(const std::string& name, const std::string& root, 
 }
 
 template <class Highlighter>
-void fullRescanOf(benchmark::State& state, const std::string& path) {
+void fullRescanOf(benchmark::State& state, const std::string& path,
+                  TScanEncoding encoding = TScanEncoding::Cp1251) {
     if (path.empty()) {
         state.SkipWithError("no input file");
         return;
@@ -177,6 +181,7 @@ void fullRescanOf(benchmark::State& state, const std::string& path) {
     TCodeEditStringList lines;
     lines.LoadTextFile(path);
     Highlighter hl;
+    hl.SetScanEncoding(encoding);
     for (auto _ : state) FullRescan(lines, hl);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes(path)));
     state.counters["lines"] = lines.Count();
@@ -203,6 +208,62 @@ void BM_FullRescanPerl(benchmark::State& state) {
     fullRescanOf<TPerlHighlighter>(state, repeatedLocalFile("repeated.pm", "/usr/share/perl", ".pm"));
 }
 BENCHMARK(BM_FullRescanPerl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same files read as UTF-8 (big.html is UTF-8 and holds characters that
+// Windows-1251 lacks): the cost of the character rule beside the rows above.
+void BM_FullRescanBigHtmlUtf8(benchmark::State& state) {
+    fullRescanOf<THTMLHighlighter>(state, corpusFile("big.html"), TScanEncoding::Utf8);
+}
+BENCHMARK(BM_FullRescanBigHtmlUtf8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_FullRescanBigJsUtf8(benchmark::State& state) {
+    fullRescanOf<TJScriptHighlighter>(state, corpusFile("big.js"), TScanEncoding::Utf8);
+}
+BENCHMARK(BM_FullRescanBigJsUtf8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every token of a file read as painting reads it, through the interface of
+// a highlighter made by the language registry (so every call is a virtual
+// one): the token's end and attribute, then the next token.
+void readTokensOf(benchmark::State& state, DocumentKind kind, const std::string& path) {
+    if (path.empty()) {
+        state.SkipWithError("no input file");
+        return;
+    }
+    TCodeEditStringList lines;
+    lines.LoadTextFile(path);
+    std::unique_ptr<TLanguageHighlighter> hl = MakeHighlighter(kind);
+    uint64_t tokens = 0;
+    for (auto _ : state) {
+        hl->ResetState();
+        uintptr_t sum = 0;
+        for (int i = 0; i < lines.Count(); ++i) {
+            hl->StartLine(lines.Line(i), i);
+            while (!hl->AtLineEnd()) {
+                sum += static_cast<uintptr_t>(hl->ScanPosition()) + reinterpret_cast<uintptr_t>(hl->TokenAttribute());
+                ++tokens;
+                hl->NextToken();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes(path)));
+    state.counters["tokens"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
+}
+void BM_ReadTokensBigHtml(benchmark::State& s) { readTokensOf(s, DocumentKind::HTML, corpusFile("big.html")); }
+void BM_ReadTokensBigCss(benchmark::State& s) { readTokensOf(s, DocumentKind::CSS, corpusFile("big.css")); }
+void BM_ReadTokensBigXml(benchmark::State& s) { readTokensOf(s, DocumentKind::XML, bigXmlFile()); }
+void BM_ReadTokensBigJs(benchmark::State& s) { readTokensOf(s, DocumentKind::JavaScript, corpusFile("big.js")); }
+void BM_ReadTokensPhp(benchmark::State& s) {
+    readTokensOf(s, DocumentKind::PHP, repeatedLocalFile("repeated.php", "/usr/lib/google-cloud-sdk", ".php"));
+}
+void BM_ReadTokensPerl(benchmark::State& s) {
+    readTokensOf(s, DocumentKind::Perl, repeatedLocalFile("repeated.pm", "/usr/share/perl", ".pm"));
+}
+BENCHMARK(BM_ReadTokensBigHtml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTokensBigCss)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTokensBigXml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTokensBigJs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTokensPhp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTokensPerl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 template <class Highlighter>
 void oneLine(benchmark::State& state, const std::string& text) {

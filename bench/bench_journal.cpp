@@ -1,13 +1,23 @@
-// The recovery journal's cost on the window's thread while typing into
-// big.html: a keystroke with the journal off beside the same keystroke with
-// it on, where "on" is the journal controller's share of the work: every
-// keystroke marks the text changed, and every KeysPerWrite keystrokes (five
-// seconds of fast typing, the longest the journal waits) the lines are copied
-// and handed to the writer's thread, which writes them to a recovery file.
-// CPU time is the benchmark thread's own, so it is the cost the user feels;
-// the writer's work is shown apart (BM_WriteRecoveryFile, real time).
+// The recovery journal's cost while typing into big.html (50 MB).
 //
-// Run both in one process, interleaved:
+// BM_Keystroke: a keystroke with the journal off beside the same keystroke
+// with it on, where "on" is the journal's whole share of the window's thread:
+// it follows every edit of the line buffer, and every KeysPerWrite keystrokes
+// (five seconds of fast typing, the longest the journal waits) it takes the
+// edit record and hands it to the writer's thread. CPU time is the benchmark
+// thread's own, so it is the cost the user feels; the counter
+// record_bytes is what a flush copies of the text (the lines typed into, not
+// the document).
+// BM_TakeEdits: one flush on the window's thread, after KeysPerWrite
+// keystrokes. BM_Flush: the writer's thread appending that record and syncing
+// it to the disk (real time, off the window's thread). BM_FileBaseCheck: the
+// writer's thread reading big.html back as the journal's base at the first
+// flush after a load or save. BM_HashLines: the line hashes taken a slice at a
+// time after a load, while the window is idle. BM_Snapshot: the copy of the
+// whole text that a new document's journal, or a compaction, takes a slice at
+// a time (longest_record_ms bounds what one step of a slice takes).
+//
+// Run:
 //   build/bin/bench_journal --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -18,10 +28,12 @@
 #include <string>
 
 #include "CorpusFile.h"
-#include "core/recovery/RecoveryJournal.h"
+#include "core/editor/TCustomCodeEdit.h"
+#include "core/platform/FileIdentity.h"
+#include "core/recovery/EditJournal.h"
+#include "core/recovery/RecoveryFiles.h"
 #include "core/recovery/RecoveryStore.h"
 #include "core/recovery/RecoveryWriter.h"
-#include "core/editor/TCustomCodeEdit.h"
 
 using namespace pelm;
 
@@ -48,13 +60,28 @@ struct Folder {
     ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
-std::shared_ptr<TRecoveryRecord> Snapshot(const TCustomCodeEdit& e,
-                                          std::shared_ptr<TRecoveryRecord> r = std::make_shared<TRecoveryRecord>()) {
-    r->TakeLines(e.Lines());
-    r->encodingName = "UTF-8";
-    r->caretLine = e.CaretPos().Line;
-    r->caretColumn = e.CaretPos().Column;
-    return r;
+TJournalMeta Meta(const TCustomCodeEdit& e) {
+    TJournalMeta m;
+    m.encodingName = "CP1251";
+    m.caretLine = e.CaretPos().Line;
+    m.caretColumn = e.CaretPos().Column;
+    return m;
+}
+
+// The header of a journal based on big.html as it is on disk.
+TJournalHeader FileBase() {
+    TJournalHeader h;
+    h.fileName = bench::CorpusFile("big.html");
+    h.encodingName = "CP1251";
+    h.fileBase = true;
+    h.baseFile = *IdentityOfFile(h.fileName);
+    h.knownFile = h.baseFile;
+    return h;
+}
+
+// Types n characters in the middle of big.html.
+void Type(TCustomCodeEdit& e, int n, int& i) {
+    for (int k = 0; k < n; ++k) e.PerformCommand(ecChar, static_cast<char>('a' + i++ % 26));
 }
 
 // range(0): 0 journal off, 1 journal on.
@@ -64,99 +91,156 @@ void BM_Keystroke(benchmark::State& state) {
         state.SkipWithError("big.html is missing");
         return;
     }
-    const bool journal = state.range(0) != 0;
+    const bool on = state.range(0) != 0;
     Folder folder;
     TRecoveryStore store(folder.path);
     TRecoveryWriter writer(store);
-    bool dirty = false;
-    int sinceWrite = 0;
-    long writes = 0;
-    e.OnChange = [&] { dirty = true; };
+    std::unique_ptr<TEditJournal> journal;
     e.DiscardUndo();
     e.SetCaretPos({3, e.Lines().Count() / 2});
     int i = 0;
+    if (on) {
+        journal = std::make_unique<TEditJournal>(e.Lines());
+        journal->MarkClean();
+        // As after a load: the hashes taken in idle slices, the base checked
+        // by the writer at the first flush.
+        journal->HashSome(SIZE_MAX);
+        writer.Begin(journal->BeginFileGeneration(), FileBase());
+        Type(e, 1, i);
+        std::string first;
+        journal->TakeEdits(first, Meta(e));
+        writer.Append(journal->Generation(), std::move(first), true);
+        writer.Flush();
+    }
+    int sinceWrite = 0;
+    long writes = 0;
+    size_t recordBytes = 0;
     for (auto _ : state) {
         e.PerformCommand(ecChar, static_cast<char>('a' + i++ % 26));
-        if (journal && dirty && ++sinceWrite == KeysPerWrite) {
+        if (on && ++sinceWrite == KeysPerWrite) {
             sinceWrite = 0;
-            dirty = false;
-            // Writes are seconds apart while typing: the last one is done by now.
-            state.PauseTiming();
-            writer.Flush();
-            state.ResumeTiming();
-            writer.Write(Snapshot(e, writer.Spare()));
+            std::string out;
+            journal->TakeEdits(out, Meta(e));
+            recordBytes += out.size();
+            writer.Append(journal->Generation(), std::move(out), false);
             ++writes;
         }
     }
     writer.Flush();
-    e.OnChange = nullptr;
     state.counters["journal_writes"] = static_cast<double>(writes);
-    state.SetLabel(journal ? "journal on" : "journal off");
+    state.counters["record_bytes"] = writes ? static_cast<double>(recordBytes) / static_cast<double>(writes) : 0;
+    state.SetLabel(on ? "journal on" : "journal off");
 }
 BENCHMARK(BM_Keystroke)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// The pause a journal write puts into typing: copying big.html's lines, into
-// a record the writer has finished with (as the controller does: range(0) 1),
-// or into fresh memory (the first write after a change, range(0) 0).
-void BM_TakeSnapshot(benchmark::State& state) {
+// One flush on the window's thread: the record of KeysPerWrite keystrokes,
+// with the digest of the whole text folded from the line hashes.
+void BM_TakeEdits(benchmark::State& state) {
     TCustomCodeEdit& e = BigHtml();
+    TEditJournal journal(e.Lines());
+    journal.MarkClean();
+    journal.HashSome(SIZE_MAX);
+    journal.BeginFileGeneration();
+    e.SetCaretPos({3, e.Lines().Count() / 3});
+    int i = 0;
     size_t bytes = 0;
-    auto spare = std::make_shared<TRecoveryRecord>();
     for (auto _ : state) {
-        auto r = Snapshot(e, state.range(0) ? spare : std::make_shared<TRecoveryRecord>());
-        bytes = r->text.size();
-        benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        Type(e, KeysPerWrite, i);
+        state.ResumeTiming();
+        std::string out;
+        journal.TakeEdits(out, Meta(e));
+        bytes = out.size();
+        benchmark::DoNotOptimize(out);
     }
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["lines"] = e.Lines().Count();
-    state.SetLabel(state.range(0) ? "reused record" : "fresh record");
+    state.counters["record_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_TakeSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeEdits)->Unit(benchmark::kMicrosecond);
 
-// The same copy as the window takes a big text: in steps of 1 MB (a slice of
-// the event loop runs steps for about 4 ms), into fresh memory (range(0) 0)
-// or a record used before (1). The counter longest_step_ms is the longest
-// single step, which bounds what one slice adds to the event loop; CPU time
-// is the whole copy, to set beside BM_TakeSnapshot's one step.
-void BM_TakeSnapshotInSteps(benchmark::State& state) {
-    TCustomCodeEdit& e = BigHtml();
-    auto spare = std::make_shared<TRecoveryRecord>();
-    double longest = 0;
-    double begin = 0;
-    long steps = 0;
-    for (auto _ : state) {
-        auto r = state.range(0) ? spare : std::make_shared<TRecoveryRecord>();
-        auto t0 = std::chrono::steady_clock::now();
-        r->BeginTake(e.Lines());
-        auto t1 = std::chrono::steady_clock::now();
-        begin = std::max(begin, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        bool done = false;
-        steps = 0;
-        while (!done) {
-            t0 = std::chrono::steady_clock::now();
-            done = r->TakeSome(e.Lines(), size_t{1} << 20);
-            t1 = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(t1 - t0).count());
-            ++steps;
-        }
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["longest_step_ms"] = longest;
-    state.counters["begin_ms"] = begin;
-    state.counters["steps"] = static_cast<double>(steps);
-    state.SetLabel(state.range(0) ? "reused record" : "fresh record");
-}
-BENCHMARK(BM_TakeSnapshotInSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The writer thread's part: the recovery file of big.html written and flushed to disk.
-void BM_WriteRecoveryFile(benchmark::State& state) {
+// The writer's thread: one flush's record appended and synced.
+void BM_Flush(benchmark::State& state) {
     TCustomCodeEdit& e = BigHtml();
     Folder folder;
-    const auto r = Snapshot(e);
-    for (auto _ : state) WriteRecoveryFile(folder.path + "/doc.journal", *r);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * static_cast<int64_t>(r->text.size())));
+    TRecoveryStore store(folder.path);
+    TRecoveryWriter writer(store);
+    TEditJournal journal(e.Lines());
+    journal.MarkClean();
+    journal.HashSome(SIZE_MAX);
+    const uint64_t g = journal.BeginFileGeneration();
+    writer.Begin(g, FileBase());
+    int i = 0;
+    Type(e, 1, i);
+    std::string first;
+    journal.TakeEdits(first, Meta(e));
+    writer.Append(g, std::move(first), true);
+    writer.Flush();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Type(e, KeysPerWrite, i);
+        std::string out;
+        journal.TakeEdits(out, Meta(e));
+        state.ResumeTiming();
+        writer.Append(g, std::move(out), false);
+        writer.Flush();
+    }
 }
-BENCHMARK(BM_WriteRecoveryFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Flush)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The writer's thread at the first flush after a load: big.html read back and
+// hashed, the record applied to it and the digest compared.
+void BM_FileBaseCheck(benchmark::State& state) {
+    const TJournalHeader h = FileBase();
+    for (auto _ : state) {
+        TCodeEditStringList lines;
+        uint64_t hash = 0;
+        std::string detail;
+        if (ReadBaseFile(h, lines, hash, detail) != TJournalProblem::None) state.SkipWithError("big.html unreadable");
+        benchmark::DoNotOptimize(DigestOf(lines));
+    }
+}
+BENCHMARK(BM_FileBaseCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The line hashes after a load, taken in slices of 4 MB while the window is idle.
+void BM_HashLines(benchmark::State& state) {
+    TCustomCodeEdit& e = BigHtml();
+    double longest = 0;
+    for (auto _ : state) {
+        TEditJournal journal(e.Lines());
+        journal.MarkClean();
+        bool done = false;
+        while (!done) {
+            const auto t0 = std::chrono::steady_clock::now();
+            done = journal.HashSome(4u << 20);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_HashLines)->Unit(benchmark::kMillisecond);
+
+// The copy of the whole text for a snapshot, in 1 MB records, as the window
+// takes it a slice at a time.
+void BM_Snapshot(benchmark::State& state) {
+    TCustomCodeEdit& e = BigHtml();
+    double longest = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        TEditJournal journal(e.Lines());
+        journal.BeginSnapshot();
+        bool done = false;
+        bytes = 0;
+        while (!done) {
+            std::string out;
+            const auto t0 = std::chrono::steady_clock::now();
+            done = journal.TakeSnapshot(out, 1u << 20, Meta(e));
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            bytes += out.size();
+        }
+    }
+    state.counters["longest_record_ms"] = longest;
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,11 @@
 // BM_LiveRefresh measures on its own (the text gathered and handed to the web
 // engine; the engine renders in its own process).
 //
+// BM_TypeKeyCaretPanel measures the same key press, and the painting it
+// causes, with the status bar's caret panel ("Стр N, Кол M") following the
+// caret and with it cut off from the caret, interleaved, so that the two
+// differ by the panel alone.
+//
 // The document is a 2,000-line HTML page written for the run. Runs on Qt's
 // offscreen platform; the web engine runs without its sandbox when root.
 #include <benchmark/benchmark.h>
@@ -20,8 +25,10 @@
 
 #include "gui/app/GuiText.h"
 #include "gui/app/TSpellController.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/TfrMain.h"
 #include "gui/editor/TCodeEdit.h"
+#include "gui/ui/TStatusPanel.h"
 #include "gui/preview/TLivePreview.h"
 
 using namespace pelm;
@@ -64,6 +71,18 @@ struct Window {
 
 std::unique_ptr<Window> theWindow;
 
+// One key press on the editor: letters along a line, a new line every 60 keys.
+void PressKey(QWidget* editor, int& column) {
+    const bool newline = ++column == 60;
+    if (newline) column = 0;
+    const int key = newline ? Qt::Key_Return : Qt::Key_A;
+    const QString text = newline ? QStringLiteral("\r") : QStringLiteral("a");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &release);
+}
+
 Window& TheWindow() {
     if (!theWindow) theWindow = std::make_unique<Window>();
     return *theWindow;
@@ -74,22 +93,34 @@ void BM_TypeKey(benchmark::State& state) {
     w.SetLive(state.range(0) == 1);
     QWidget* editor = w.main->snEditor;
     int column = 0;
-    for (auto _ : state) {
-        // Letters along a line; a new line every 60 keys keeps rows short.
-        const bool newline = ++column == 60;
-        if (newline) column = 0;
-        const int key = newline ? Qt::Key_Return : Qt::Key_A;
-        const QString text = newline ? QStringLiteral("\r") : QStringLiteral("a");
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(editor, &release);
-    }
+    for (auto _ : state) PressKey(editor, column);
     state.SetLabel(state.range(0) == 1 ? "live preview on" : "live preview off");
     // The pending refresh (if any) is dropped, so the next run starts alike.
     w.SetLive(false);
 }
 BENCHMARK(BM_TypeKey)->ArgName("live")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeKeyCaretPanel(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.SetLive(false);
+    TCodeEdit* editor = w.main->snEditor;
+    TCaretController* caret = w.main->Caret();
+    const bool on = state.range(0) == 1;
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    if (on) QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
+    int column = 0;
+    for (auto _ : state) {
+        PressKey(editor, column);
+        // What the key changed is painted, the panel with it, as between two
+        // real key presses.
+        QApplication::processEvents();
+    }
+    state.SetLabel(on ? "caret panel on" : "caret panel off");
+    QObject::disconnect(editor, &TCodeEdit::caretMoved, caret, nullptr);
+    QObject::connect(editor, &TCodeEdit::caretMoved, caret, &TCaretController::ShowCaretPos);
+}
+BENCHMARK(BM_TypeKeyCaretPanel)->ArgName("panel")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LiveRefresh(benchmark::State& state) {
     Window& w = TheWindow();

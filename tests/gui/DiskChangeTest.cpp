@@ -92,6 +92,50 @@ TEST_F(DiskChangeTest, ActivationAsksOnceAndKeepOursLetsSaveOverwrite) {
     EXPECT_EQ(prompts_.questions.size(), 2u);
 }
 
+// The file swapped for a symbolic link by another program: the question says
+// so, and keeping the editor's text replaces the link with a file only after
+// a second, explicit question; nothing is ever written through the link.
+TEST_F(DiskChangeTest, FileTurnedIntoALinkIsReplacedOnlyAfterASecondQuestion) {
+    const QString other = WriteFile(QStringLiteral("elsewhere/secret.html"), "someone else's\n");
+    Type(QStringLiteral("ours "));
+    ASSERT_TRUE(QFile::remove(file_));
+    ASSERT_TRUE(QFile::link(other, file_));
+    // «Оставить мой текст», then "No" to the second question: nothing decided.
+    prompts_.choices = {KeepOurs};
+    prompts_.answers = {PromptAnswer::No};
+    Activate();
+    ASSERT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_TRUE(prompts_.questions[0].text.startsWith(QStringLiteral("Файл \"page.html\" заменён другой программой "
+                                                                     "символической ссылкой на \"") + other + QStringLiteral("\".")))
+        << prompts_.questions[0].text.toStdString();
+    EXPECT_TRUE(prompts_.questions[1].text.endsWith(QStringLiteral("Заменить ссылку файлом?")))
+        << prompts_.questions[1].text.toStdString();
+    // So the save asks again; this time the link goes.
+    prompts_.choices = {KeepOurs};
+    prompts_.answers = {PromptAnswer::Yes};
+    w_->pnkFileSaveClick();
+    EXPECT_EQ(prompts_.questions.size(), 4u);
+    EXPECT_FALSE(QFileInfo(file_).isSymLink());
+    EXPECT_EQ(ReadFile(file_), "ours <p>on disk</p>\r\n");
+    EXPECT_EQ(ReadFile(other), "someone else's\n");
+    EXPECT_FALSE(w_->Session().Modified());
+
+    // Decided at activation: the save that follows replaces the link unasked.
+    Type(QStringLiteral("again "));
+    ASSERT_TRUE(QFile::remove(file_));
+    ASSERT_TRUE(QFile::link(other, file_));
+    prompts_.choices = {KeepOurs};
+    prompts_.answers = {PromptAnswer::Yes};
+    Activate();
+    EXPECT_EQ(prompts_.questions.size(), 6u);
+    w_->pnkFileSaveClick();
+    EXPECT_EQ(prompts_.questions.size(), 6u);
+    EXPECT_FALSE(QFileInfo(file_).isSymLink());
+    EXPECT_EQ(ReadFile(file_), "again ours <p>on disk</p>\r\n");
+    EXPECT_EQ(ReadFile(other), "someone else's\n");
+    EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
+}
+
 TEST_F(DiskChangeTest, ReloadGivesTheNewTextKeepingEncodingAndCaret) {
     const QString encoding = w_->Encoding()->barEncoding->text();
     w_->snEditor->Model().SetSelOffset(3);

@@ -28,7 +28,7 @@ QStringList Captions(const QMenu* menu) {
 TEST_F(EditMenuTest, ItemsInOrderAndTheEditorsContextMenu) {
     auto w = Start();
     EXPECT_EQ(Captions(w->pnkEdit),
-              (QStringList{"Отме&нить", "&Повторить", "-", "&Вырезать", "&Копировать", "В&ставить", "-", "&Вставить",
+              (QStringList{"Отме&нить\tCtrl+Z", "&Повторить\tCtrl+Shift+Z", "-", "&Вырезать", "&Копировать", "В&ставить", "-", "&Вставить",
                            "Режи&м выделения", "-", "О&чистить", "&Выделить всё"}));
     for (const QAction* a : w->pnkEdit->actions()) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_EQ(Captions(w->pnkEditSelMode), (QStringList{"&Потоком", "&Блоком", "&Строками"}));

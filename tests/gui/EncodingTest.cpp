@@ -120,11 +120,14 @@ TEST_F(EncodingWindowTest, SaveTheEncodingCannotHoldOffersUtf8) {
               QStringLiteral("Символ «€» (U+20AC) в строке 2 нельзя записать в кодировке KOI8-R.\nСохранить файл в UTF-8?"));
     EXPECT_TRUE(w->snEditor->Modified());
     EXPECT_EQ(ReadFile(file), "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n" + Koi8("<a>Цена</a>\n"));
-    // Yes: UTF-8, remembered for the file.
-    prompts_.answers = {PromptAnswer::Yes};
+    // Yes: UTF-8, remembered for the file; the declaration is asked about
+    // next, and made to name UTF-8.
+    prompts_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     w->pnkFileSaveClick();
+    ASSERT_EQ(prompts_.questions.size(), 3u);
+    EXPECT_TRUE(prompts_.questions[2].text.contains(QStringLiteral("<?xml encoding?>: koi8-r")));
     EXPECT_FALSE(w->snEditor->Modified());
-    EXPECT_EQ(ReadFile(file), QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n<a>€Цена</a>\n"));
+    EXPECT_EQ(ReadFile(file), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>€Цена</a>\n"));
     EXPECT_EQ(w->Encoding()->barEncoding->text(), "UTF-8");
     EXPECT_EQ(Stored(*w, file), "UTF-8");
 }

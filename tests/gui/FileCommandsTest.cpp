@@ -125,7 +125,7 @@ TEST_F(FileCommandsTest, MenuBarAndFileMenuItems) {
     for (QAction* a : w->pnkSearch->actions())
         search << (a->isSeparator() ? QStringLiteral("-") : a->text() + " " + a->shortcut().toString());
     EXPECT_EQ(search, (QStringList{"&Найти... Ctrl+F", "-", "&Заменить... Ctrl+H", "-", "Найти &далее F3",
-                                   "Найти &назад Shift+F3"}));
+                                   "Найти &назад Shift+F3", "-", "Перейти к &строке... Ctrl+G"}));
     // The built-in browser, a separator, then the two external browsers.
     const QList<QAction*> preview = w->pnkFilePreview->actions();
     ASSERT_EQ(preview.size(), 4);

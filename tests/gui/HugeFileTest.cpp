@@ -20,6 +20,8 @@
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/TRecoveryController.h"
+#include "core/platform/FileCheck.h"
+#include "core/recovery/RecoveryFiles.h"
 
 namespace pelm::test {
 namespace {
@@ -155,23 +157,21 @@ TEST_F(HugeFile, DISABLED_OpensScrollsTypesSearchesAndSavesWithoutLongStalls) {
     QTest::qWait(3000);
     meter.End("3 s idle (states scanned in slices)", 0);
     std::printf("states scanned after idle: %d of %d\n", model.Lines().StatesValidTo(), lines);
-    // The pause has had the text copied, in slices, and written to the recovery file.
+    // The pause has had the edits written to the recovery file, whose base is
+    // the file itself: rebuilt from it, the text is the editor's.
     TRecoveryController& journal = *w->Recovery();
     EXPECT_FALSE(journal.Taking());
     journal.Flush();
     {
-        const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(journal.JournalPath()));
+        const TRecoveredText read = RecoverJournal(FileNameBytes(journal.JournalPath()), SpareMemory());
         ASSERT_TRUE(read.Ok());
-        ASSERT_EQ(read.record.LineCount(), lines);
-        size_t at = 0;
+        ASSERT_EQ(read.lines->Count(), lines);
         int differ = 0;
-        for (int i = 0; i < lines; ++i) {
-            const uint32_t n = read.record.lengths[static_cast<size_t>(i)];
-            if (std::string_view(read.record.text).substr(at, n) != model.Lines().Line(i)) ++differ;
-            at += n;
-        }
+        for (int i = 0; i < lines; ++i)
+            if (read.lines->Line(i) != model.Lines().Line(i)) ++differ;
         EXPECT_EQ(differ, 0);
-        EXPECT_EQ(read.record.caretLine, model.CaretPos().Line);
+        EXPECT_EQ(read.caretLine, model.CaretPos().Line);
+        std::printf("recovery file: %lld bytes\n", static_cast<long long>(QFileInfo(journal.JournalPath()).size()));
     }
 
     meter.Begin();

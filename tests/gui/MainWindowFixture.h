@@ -1,7 +1,9 @@
 #pragma once
 // A main window over a program folder of its own: a temporary directory with
 // Library/Tags/tags.pel and a small HTML template, and prompts the test answers.
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,6 +40,17 @@ inline QString Text(TfrMain& w) {
     const TCodeEditStringList& buffer = w.snEditor->Lines();
     for (int i = 0; i < buffer.Count(); ++i) lines << FromCp1251(buffer.Line(i));
     return lines.join(QLatin1Char('\n'));
+}
+
+// Text typed into the editor as a keyboard delivers it (any layout, Cyrillic
+// included: each character comes as the text of a key press).
+inline void TypeText(TfrMain& w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w.snEditor, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w.snEditor, &release);
+    }
 }
 
 class MainWindowFixture : public ::testing::Test {

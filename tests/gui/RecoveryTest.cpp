@@ -8,14 +8,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <csignal>
 #include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "MainWindowFixture.h"
+#include "RecoveryFixture.h"
 #include "core/platform/FileIdentity.h"
+#include "core/recovery/RecoveryFiles.h"
 #include "core/recovery/RecoveryStore.h"
 #include "gui/app/TDiskChangeController.h"
 #include "gui/app/TRecoveryController.h"
@@ -31,13 +34,7 @@ std::string Bytes(const QString& path) {
     return f.readAll().toStdString();
 }
 
-// Typed key by key, as the keyboard would (any letter, not only ASCII).
-void Type(QWidget* editor, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(editor, &press);
-    }
-}
+void Type(QWidget* editor, const QString& text) { TypeKeys(editor, text); }
 
 // Another program writes the file, through the shell as any tool would.
 void Rewrite(const QString& file, const QByteArray& bytes) {
@@ -52,45 +49,52 @@ QStringList Journals(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
 }
 
+// What a recovery file gave back, kept.
+struct Written {
+    Written() = default;
+    explicit Written(const TRecoveredText& r)
+        : fileName(r.fileName), caretLine(r.caretLine), caretColumn(r.caretColumn), lineBreaks(r.lineBreaks) {
+        for (int i = 0; i < r.lines->Count(); ++i) lines.emplace_back(r.lines->Line(i));
+    }
+    std::string Text() const {
+        std::string t;
+        for (const std::string& l : lines) t += l + "\n";
+        return t;
+    }
+    std::string fileName;
+    std::vector<std::string> lines;
+    int32_t caretLine = 0;
+    int32_t caretColumn = 0;
+    TLineBreakFormat lineBreaks = lbCrLf;
+};
+
 }  // namespace
 
-class RecoveryTest : public MainWindowFixture {
+class RecoveryTest : public RecoveryFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(state_.isValid());
-        saved_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", state_.path().toUtf8());
-    }
-    void TearDown() override { qputenv("XDG_STATE_HOME", saved_); }
-
-    QString Folder() const { return state_.path() + QStringLiteral("/pelm/recovery"); }
-
     // A recovery file as a program that is gone left it.
     QString LeaveOrphan(const TRecoveryRecord& r) {
         TRecoveryStore gone(Folder().toStdString());
         gone.Write(r);
         return FileNameFromBytes(gone.OwnPath());
     }
-
-    QTemporaryDir state_;
-    QByteArray saved_;
 };
 
-// The text goes to the recovery file once the user pauses, and the file goes
-// with a save, with a document thrown away, and with a normal exit.
+// The text reaches the recovery file: its base at the first change, its
+// edits once the user pauses; and the file goes with a save, with a document
+// thrown away, and with a normal exit.
 TEST_F(RecoveryTest, JournalFollowsUnsavedText) {
     auto w = Start();
     TRecoveryController& journal = *w->Recovery();
     const std::string path = FileNameBytes(journal.JournalPath());
-    Type(w->snEditor, QStringLiteral("Привет"));
     EXPECT_TRUE(Journals(Folder()).isEmpty());
-    // Written by the pause timer, off the window's thread.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 3000);
-    TRecoveryRecord r = ReadRecoveryFile(path).record;
-    std::vector<std::string> lines;
-    for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
-    EXPECT_EQ(r.Lines(), lines);
+    Type(w->snEditor, QStringLiteral("Привет"));
+    // Written off the window's thread, the edits at the pause.
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), TRecoveryController::PauseMs + 3000);
+    Type(w->snEditor, QStringLiteral(" мир"));
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), TRecoveryController::PauseMs + 3000);
+    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.caretLine, w->snEditor->Model().CaretPos().Line);
     EXPECT_EQ(r.caretColumn, w->snEditor->Model().CaretPos().Column);
     EXPECT_EQ(r.fileName, "");
@@ -107,6 +111,7 @@ TEST_F(RecoveryTest, JournalFollowsUnsavedText) {
     journal.WriteNow();
     journal.Flush();
     EXPECT_EQ(Journals(Folder()).size(), 1);
+    EXPECT_EQ(Recovered(path), EditorLines(*w));
     prompts_.answers = {PromptAnswer::No};
     w->pnkFileNewHTMLClick();
     journal.Flush();
@@ -165,7 +170,8 @@ TEST_F(RecoveryTest, YesRestoresDocumentBoundToItsFile) {
 }
 
 // No asks again before anything is deleted; Cancel keeps the file for the next
-// start; a file that cannot be read is reported and kept.
+// start; a file that cannot be read is named in the one question about such
+// files, and kept or removed as the user says.
 TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
     TRecoveryRecord r;
     r.text = "x";
@@ -190,23 +196,32 @@ TEST_F(RecoveryTest, NoAsksTwiceAndDamagedFilesAreKept) {
         {{PromptAnswer::No, PromptAnswer::Cancel}, true},
         {{PromptAnswer::No, PromptAnswer::Yes}, false},
     };
+    const int keep = 1;  // «Оставить»
     for (const Case& c : cases) {
         prompts_.questions.clear();
+        prompts_.choiceButtons.clear();
         prompts_.errors.clear();
         prompts_.answers.assign(c.answers.begin(), c.answers.end());
+        prompts_.choices = {keep};
         w->OfferRecovery();
-        EXPECT_EQ(prompts_.questions.size(), c.answers.size());
+        ASSERT_EQ(prompts_.questions.size(), c.answers.size() + 1);
         EXPECT_TRUE(prompts_.answers.empty());
+        EXPECT_TRUE(prompts_.choices.empty());
         EXPECT_EQ(QFile::exists(orphan), c.kept);
-        ASSERT_EQ(prompts_.errors.size(), 1);
-        EXPECT_TRUE(prompts_.errors[0].contains(damaged)) << prompts_.errors[0].toStdString();
-        EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("файл обрезан")));
+        const QString summary = prompts_.questions.back().text;
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Не удалось прочитать 1 файл восстановления"))) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("1-dead.journal: файл обрезан"))) << summary.toStdString();
+        EXPECT_EQ(prompts_.choiceButtons.back(), (QStringList{QStringLiteral("Удалить"), QStringLiteral("Оставить")}));
         EXPECT_TRUE(QFile::exists(damaged));
+        EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join('\n').toStdString();
         EXPECT_EQ(Text(*w), before);
         EXPECT_FALSE(w->snEditor->Modified());
     }
-    ASSERT_EQ(prompts_.questions.size(), 2u);
     EXPECT_TRUE(prompts_.questions[1].text.contains(QStringLiteral("безвозвратно")));
+    // «Удалить» removes it.
+    prompts_.choices = {0};
+    w->OfferRecovery();
+    EXPECT_FALSE(QFile::exists(damaged));
 }
 
 // The recovery file keeps the state the document's file was loaded in, not
@@ -221,11 +236,14 @@ TEST_F(RecoveryTest, JournalKeepsTheFileStateOfTheLastLoad) {
     Rewrite(page, "theirs, longer\n");
     w->Recovery()->WriteNow();
     w->Recovery()->Flush();
-    const TRecoveryReadResult read = ReadRecoveryFile(FileNameBytes(w->Recovery()->JournalPath()));
+    // The file is no longer the text's base: the journal starts from a snapshot.
+    const std::string path = FileNameBytes(w->Recovery()->JournalPath());
+    PELM_TRY_EQ(Recovered(path), EditorLines(*w), 5000);
+    const TRecoveredText read = RecoverJournal(path, 1ull << 32);
     ASSERT_TRUE(read.Ok());
-    EXPECT_EQ(read.record.fileName, FileNameBytes(page));
-    EXPECT_EQ(read.record.knownFile, loaded);
-    EXPECT_NE(read.record.knownFile, IdentityOfFile(FileNameBytes(page)));
+    EXPECT_EQ(read.fileName, FileNameBytes(page));
+    EXPECT_EQ(read.knownFile, loaded);
+    EXPECT_NE(read.knownFile, IdentityOfFile(FileNameBytes(page)));
 }
 
 // A recovered text is watched from the file state the crashed program knew:
@@ -301,11 +319,11 @@ TEST_F(RecoveryTest, RecoveredNewDocumentWatchesNoFile) {
 }
 
 // A text over the slice threshold is copied a slice at a time between the
-// window's events. A change during the copy abandons it (nothing half-copied
-// is written) and the next pause writes the new text; the caret is the one at
-// the copy's end; a save or the window's end during a copy cancels it and
-// leaves no file.
-TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
+// window's events, and the user goes on typing meanwhile: the copy is not
+// abandoned, what was typed during it is in the journal when it ends, and the
+// caret is the one at the copy's end. A save or the window's end during a
+// copy cancels it and leaves no file.
+TEST_F(RecoveryTest, SnapshotGoesOnWhileTheUserTypesAndIsCancelledBySaveOrExit) {
     auto w = Start();
     TRecoveryController& journal = *w->Recovery();
     const std::string path = FileNameBytes(journal.JournalPath());
@@ -318,37 +336,28 @@ TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
     ASSERT_TRUE(journal.Taking());
     QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
-    Type(w->snEditor, QStringLiteral("Z"));
-    QTRY_VERIFY(!journal.Taking());
-    journal.Flush();
-    EXPECT_TRUE(Journals(Folder()).isEmpty());
-
-    // The pause after the change writes the text with it.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryFile(path).Ok(), TRecoveryController::PauseMs + 5000);
-    auto editorLines = [&] {
-        std::vector<std::string> lines;
-        for (int i = 0; i < w->snEditor->Lines().Count(); ++i) lines.push_back(w->snEditor->Lines().Strings(i));
-        return lines;
-    };
-    EXPECT_EQ(ReadRecoveryFile(path).record.Lines(), editorLines());
-    const std::vector<std::string> written = ReadRecoveryFile(path).record.Lines();
-    EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& l) { return l.find('Z') != std::string::npos; }));
-
-    // A caret moved during the copy (no change of the text) is where the copy ends.
-    Type(w->snEditor, QStringLiteral("W"));
-    journal.WriteNow();
+    for (int i = 0; i < 5; ++i) {
+        Type(w->snEditor, QStringLiteral("Z"));
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(journal.Taking());
     w->snEditor->Model().SetCaretPos({3, 7});
     QTRY_VERIFY(!journal.Taking());
     journal.Flush();
-    TRecoveryRecord r = ReadRecoveryFile(path).record;
-    EXPECT_EQ(r.Lines(), editorLines());
+    EXPECT_EQ(Recovered(path), EditorLines(*w));
+    const TRecoveredText r = RecoverJournal(path, 1ull << 32);
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.caretLine, 7);
     EXPECT_EQ(r.caretColumn, 3);
 
-    // A save during a copy: the file goes and nothing comes back.
+    // A save during a copy (of a new document's text): the file goes and
+    // nothing comes back.
+    prompts_.answers = {PromptAnswer::No};
+    w->pnkFileNewHTMLClick();
+    journal.Flush();
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
     Type(w->snEditor, QStringLiteral("Q"));
-    journal.WriteNow();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
     prompts_.saveNames = {Path("page.html")};
     w->pnkFileSaveClick();
@@ -358,9 +367,11 @@ TEST_F(RecoveryTest, SlicedCopyIsAbandonedByAChangeAndCancelledBySaveOrExit) {
     EXPECT_TRUE(Journals(Folder()).isEmpty());
 
     // The window's end during a copy leaves nothing either.
+    w->pnkFileNewHTMLClick();
     Type(w->snEditor, QStringLiteral("E"));
-    journal.WriteNow();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(journal.Taking());
+    prompts_.answers = {PromptAnswer::No};
     w.reset();
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
 }
@@ -443,19 +454,19 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
     auto fresh = Run(QStringLiteral("fresh"), QStringLiteral("type Новый текст\\nвторая строка\n"));
 
     // Both texts reach their recovery files.
-    std::map<std::string, TRecoveryRecord> written;  // by file name ("" for the new document)
+    std::map<std::string, Written> written;  // by file name ("" for the new document)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000) {
         written.clear();
         for (const QString& name : Journals(Folder())) {
-            const TRecoveryReadResult r = ReadRecoveryFile(FileNameBytes(Folder() + QLatin1Char('/') + name));
-            if (r.Ok()) written[r.record.fileName] = r.record;
+            const TRecoveredText r = RecoverJournal(FileNameBytes(Folder() + QLatin1Char('/') + name), 1ull << 32);
+            if (r.Ok()) written[r.fileName] = Written(r);
         }
         const auto a = written.find(FileNameBytes(page));
         const auto b = written.find("");
-        if (a != written.end() && b != written.end() && a->second.text.find("\xc5\xf9\xb8 <p>") == 0 &&
-            b->second.text.find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
+        if (a != written.end() && b != written.end() && a->second.Text().find("\xc5\xf9\xb8 <p>") == 0 &&
+            b->second.Text().find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
             break;
         QTest::qWait(100);
     }
@@ -489,9 +500,9 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
         const State before = Read(QStringLiteral("before") + n);
         const State after = Read(QStringLiteral("after") + n);
         const bool isPage = before.fields[QStringLiteral("file")] == page;
-        const TRecoveryRecord& expected = written[isPage ? FileNameBytes(page) : std::string()];
+        const Written& expected = written[isPage ? FileNameBytes(page) : std::string()];
         restored.insert(expected.fileName);
-        EXPECT_EQ(before.lines, expected.Lines());
+        EXPECT_EQ(before.lines, expected.lines);
         EXPECT_EQ(before.fields[QStringLiteral("modified")], QStringLiteral("1"));
         EXPECT_EQ(before.fields[QStringLiteral("caret")],
                   QStringLiteral("%1:%2").arg(expected.caretLine).arg(expected.caretColumn));
@@ -507,12 +518,138 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
                       "\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0");
             std::string file;
             const char* brk = expected.lineBreaks == lbLf ? "\n" : expected.lineBreaks == lbCr ? "\r" : "\r\n";
-            for (const std::string& l : expected.Lines()) file += l + brk;
+            // The shipped template is a UTF-8 page: so is the new document.
+            for (const std::string& l : expected.lines) file += FromCp1251(l).toUtf8().toStdString() + brk;
             EXPECT_EQ(Bytes(Path(QStringLiteral("new.html"))), file);
         }
     }
     EXPECT_EQ(restored.size(), 2u);
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << QDir(Folder()).entryList(QDir::Files).join(' ').toStdString();
+}
+
+namespace {
+
+// What a paced "type" of the test drive logged: each key's count and time.
+struct Keys {
+    std::vector<std::pair<int, long long>> typed;  // (keys so far, monotonic ms)
+    QByteArray pending;
+    void Read(QProcess& p) {
+        pending += p.readAllStandardError();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (!line.startsWith("pelm-test-typed: ")) continue;
+            const QList<QByteArray> f = line.mid(17).split(' ');
+            if (f.size() == 2) typed.emplace_back(f[0].toInt(), f[1].toLongLong());
+        }
+    }
+    long long TypingMs() const { return typed.size() < 2 ? 0 : typed.back().second - typed.front().second; }
+    // The keys typed at or before time t.
+    int By(long long t) const {
+        int n = 0;
+        for (const auto& [keys, at] : typed)
+            if (at <= t) n = keys;
+        return n;
+    }
+};
+
+long long MonotonicMs() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How many of typed's characters stand at the end of text, in order: the
+// longest prefix of typed that text ends with; -1 when text has no end the
+// typing could have made.
+int TypedPrefixAtEnd(const std::string& text, const std::string& original, const std::string& typed) {
+    if (text.compare(0, original.size(), original) != 0) return -1;
+    const std::string rest = text.substr(original.size());
+    return typed.compare(0, rest.size(), rest) == 0 ? static_cast<int>(rest.size()) : -1;
+}
+
+}  // namespace
+
+// Typing that never pauses, into a 50 MB document and into a new one, until
+// the program is killed: started again, each text holds every key typed up to
+// five seconds before the kill (and nothing that was not typed).
+TEST_F(RecoveryCrashTest, ContinuousTypingIsRecoveredUpToFiveSecondsBeforeTheKill) {
+    const QString big = Path(QStringLiteral("big.html"));
+    const int bigLine = 300000;
+    std::string original;  // the line typed into
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        std::string chunk;
+        for (int i = 1; f.size() + static_cast<qint64>(chunk.size()) < (50 << 20); ++i) {
+            std::string line = "<p class=\"row\">line " + std::to_string(i) + " of a big page, with some words to fill it</p>";
+            if (i == bigLine) original = line;
+            chunk += line + "\n";
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk.data(), static_cast<qint64>(chunk.size()));
+                chunk.clear();
+            }
+        }
+        f.write(chunk.data(), static_cast<qint64>(chunk.size()));
+    }
+    std::string typed;
+    for (int i = 0; typed.size() < 2000; ++i) typed += "w" + std::to_string(i) + " ";
+    const QString script = QStringLiteral("pace 25\ntype ") + QString::fromLatin1(typed.c_str()) + QLatin1Char('\n');
+    auto opened = Run(QStringLiteral("big"), QStringLiteral("goto %1\n").arg(bigLine) + script, {big});
+    auto fresh = Run(QStringLiteral("fresh"), script);
+
+    // Both type for a good while, without a pause, then both are killed.
+    Keys bigKeys, freshKeys;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && (bigKeys.TypingMs() < 9000 || freshKeys.TypingMs() < 9000)) {
+        QTest::qWait(50);
+        bigKeys.Read(*opened);
+        freshKeys.Read(*fresh);
+    }
+    ASSERT_GE(bigKeys.TypingMs(), 9000) << "the big document was not typed into";
+    ASSERT_GE(freshKeys.TypingMs(), 9000);
+    ASSERT_LT(bigKeys.typed.back().first, static_cast<int>(typed.size())) << "typing ended before the kill";
+    const long long killedAt = MonotonicMs();
+    for (auto* p : {opened.get(), fresh.get()}) ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+    for (auto* p : {opened.get(), fresh.get()}) ASSERT_TRUE(p->waitForFinished(10000));
+    bigKeys.Read(*opened);
+    freshKeys.Read(*fresh);
+    const int bigSafe = bigKeys.By(killedAt - 5000);
+    const int freshSafe = freshKeys.By(killedAt - 5000);
+    ASSERT_GT(bigSafe, 0);
+    ASSERT_GT(freshSafe, 0);
+
+    // Started again, twice: each text comes back and is saved.
+    const QString freshFile = Path(QStringLiteral("fresh.html"));
+    for (int run = 0; run < 2; ++run) {
+        auto again = Run(QStringLiteral("again%1").arg(run),
+                         QStringLiteral("answer yes\nfile %1\nsave\nquit\n").arg(freshFile));
+        ASSERT_TRUE(again->waitForFinished(120000));
+        const QByteArray log = again->readAllStandardError();
+        EXPECT_EQ(again->exitCode(), 0) << log.toStdString();
+        EXPECT_TRUE(log.contains("pelm-test-question: Вопрос | Восстановить несохранённый текст?")) << log.toStdString();
+        EXPECT_FALSE(log.contains("pelm-test-error")) << log.toStdString();
+    }
+    // The big document's line: its text, then a prefix of what was typed, at
+    // least every key typed up to five seconds before the kill.
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::ReadOnly));
+    std::string line;
+    for (int i = 1; i <= bigLine; ++i) line = bigFile.readLine().chopped(1).toStdString();
+    const int bigGot = TypedPrefixAtEnd(line, original, typed);
+    EXPECT_GE(bigGot, bigSafe) << line;
+    std::printf("big document: %d keys typed by 5 s before the kill, %d recovered\n", bigSafe, bigGot);
+    // The new document: the typing stands where the template's caret was.
+    const std::string page = Bytes(freshFile);
+    const size_t at = page.find("w0 ");
+    ASSERT_NE(at, std::string::npos) << page;
+    const std::string freshTyped = page.substr(at, page.find_first_of("\r\n<", at) - at);
+    const int freshGot = TypedPrefixAtEnd(freshTyped, "", typed);
+    EXPECT_GE(freshGot, freshSafe) << freshTyped;
+    std::printf("new document: %d keys typed by 5 s before the kill, %d recovered\n", freshSafe, freshGot);
+    EXPECT_TRUE(Journals(Folder()).isEmpty());
 }
 
 }  // namespace pelm::test

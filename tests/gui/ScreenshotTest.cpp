@@ -1,5 +1,5 @@
-// Pictures of the settings dialog's six pages, the about box and the main
-// window, for a person to look at: written only when PELM_SCREENSHOTS names a
+// Pictures of the settings dialog's pages, the about box, the main window
+// and the search and go-to dialogs, for a person to look at: written only when PELM_SCREENSHOTS names a
 // folder (run once as is and once with QT_SCALE_FACTOR=2).
 #include <QApplication>
 #include <QDir>
@@ -9,6 +9,8 @@
 #include "gui/app/THtmlCheckController.h"
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TSpellController.h"
+#include "gui/dialogs/TGoToLineDialog.h"
+#include "gui/dialogs/TTextReplaceDialog.h"
 #include "gui/dialogs/TfrAbout.h"
 #include "gui/dialogs/TfrCharInsert.h"
 #include "gui/preview/TfrPreview.h"
@@ -106,6 +108,21 @@ TEST_F(ScreenshotTest, CharacterDialogAndPreviewWindow) {
         EXPECT_TRUE(p.grab().save(folder + QStringLiteral("/preview.png")));
     };
     w->Preview()->pnkFilePreviewPelmClick();
+}
+
+// The replace dialog with its help button, and "Перейти к строке".
+TEST_F(ScreenshotTest, ReplaceAndGoToDialogs) {
+    const QString folder = qEnvironmentVariable("PELM_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PELM_SCREENSHOTS not set";
+    QDir().mkpath(folder);
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    TTextReplaceDialog replace;
+    replace.show();
+    TGoToLineDialog goTo(1500, 120);
+    goTo.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(replace.grab().save(QStringLiteral("%1/replace-x%2.png").arg(folder).arg(scale)));
+    EXPECT_TRUE(goTo.grab().save(QStringLiteral("%1/goto-x%2.png").arg(folder).arg(scale)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "MainWindowFixture.h"
+#include "ScriptedSearchPrompts.h"
 #include "core/editor/TCustomCodeEdit.h"
 #include "gui/dialogs/TConfirmReplaceDialog.h"
 #include "gui/dialogs/TReplaceProgress.h"
@@ -19,54 +20,6 @@
 
 namespace pelm::test {
 namespace {
-
-// Dialog scripts fill the dialog and say whether it closes with OK; the replace
-// prompts take their answers from a queue.
-class ScriptedSearchPrompts : public TSearchPrompts {
-public:
-    std::deque<std::function<bool(TTextSearchDialog&)>> dialogs;
-    std::deque<TCodeReplaceAction> answers;
-    QStringList confirmTexts;
-    QList<QRect> confirmPlaces;  // frame geometry at each prompt
-    int beeps = 0;
-
-    bool ExecuteSearchDialog(TTextSearchDialog& dialog) override {
-        if (dialogs.empty()) {
-            ADD_FAILURE() << "unexpected search dialog";
-            return false;
-        }
-        auto script = std::move(dialogs.front());
-        dialogs.pop_front();
-        bool ok = script(dialog);
-        if (ok) dialog.accept();
-        else dialog.reject();
-        return ok;
-    }
-    TCodeReplaceAction ExecuteConfirmDialog(TConfirmReplaceDialog& dialog) override {
-        confirmTexts << dialog.lblConfirmation->text();
-        confirmPlaces << dialog.frameGeometry();
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected replace prompt";
-            return raCancel;
-        }
-        TCodeReplaceAction a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void Beep() override { ++beeps; }
-};
-
-// A dialog script: the texts typed in, the boxes as given, then OK.
-std::function<bool(TTextSearchDialog&)> Fill(std::string search, std::string replace = {}, bool regex = false,
-                                             bool backwards = false) {
-    return [=](TTextSearchDialog& d) {
-        d.SetSearchText(search);
-        d.SetSearchRegularExpression(regex);
-        d.SetSearchBackwards(backwards);
-        if (auto* r = dynamic_cast<TTextReplaceDialog*>(&d)) r->SetReplaceText(replace);
-        return true;
-    };
-}
 
 class SearchFlowTest : public MainWindowFixture {
 protected:
@@ -189,7 +142,10 @@ TEST_F(SearchFlowTest, PromptBelowMatchOrAboveItInTheLowerThird) {
     const QPoint first = w_->snEditor->viewport()->mapToGlobal(QPoint(x, 1 * rowHeight));
     const QPoint second = w_->snEditor->viewport()->mapToGlobal(QPoint(x, (rows - 1) * rowHeight));
     EXPECT_EQ(search_.confirmPlaces[0].topLeft(), QPoint(first.x(), first.y() + rowHeight + 4));
-    EXPECT_EQ(search_.confirmPlaces[1].topLeft(), QPoint(second.x(), second.y() - 66 - 4));
+    // Above the line, the prompt's frame clear of it: before the prompt is first
+    // shown its frame is taken to be as high as the main window's.
+    const int frame = 66 + w_->frameGeometry().height() - w_->height();
+    EXPECT_EQ(search_.confirmPlaces[1].topLeft(), QPoint(second.x(), second.y() - frame - 4));
     w_->hide();
 }
 

@@ -95,9 +95,10 @@ TEST_F(SetupDialogTest, OpeningShowsTheCurrentSettings) {
     auto w = Start();
     WithSetup(*w, [&](TfrSetup& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Настройка программы"));
-        ASSERT_EQ(d.pcSetup->count(), 6);
-        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы", "Шаблоны", "Прочее"};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(d.pcSetup->tabText(i), pages[i]);
+        ASSERT_EQ(d.pcSetup->count(), 7);
+        const QStringList pages = {"Внешний &вид", "&Браузеры", "Автозамена", "Си&мволы",
+                                   "Шаблоны",      "Прочее",     "Шрифт и цвета"};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(d.pcSetup->tabText(i), pages[i]);
         EXPECT_EQ(d.cmbTheme->count(), 15);
         EXPECT_EQ(d.cmbTheme->currentText(), QStringLiteral("Xito"));
         EXPECT_TRUE(d.chkHidePanel->isChecked());

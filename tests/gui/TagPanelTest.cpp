@@ -301,6 +301,40 @@ TEST_F(TagPanelTest, ValueCommandsAndTheColourMixer) {
     EXPECT_EQ(values, 25);
 }
 
+// A style row holds CSS declarations: the mixer puts a color declaration into
+// it, and opens on the colour that declaration has.
+TEST_F(TagPanelTest, ColourMixerOnAStyleRowWritesACssDeclaration) {
+    auto w = Open();
+    w->TagSel("P", false);
+    QTreeWidget* grid = Panel(*w).edtTagProp;
+    int style = -1;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        if (grid->topLevelItem(i)->text(0) == QStringLiteral("style")) style = i;
+    ASSERT_GE(style, 0);
+    grid->setCurrentItem(grid->topLevelItem(style));
+    struct Step {
+        const char* before;
+        QColor chosen;
+        const char* after;
+    } steps[] = {
+        {"", QColor(0xFF, 0, 0), "color: #FF0000"},
+        {"font-weight: bold", QColor(0, 0x80, 0), "font-weight: bold; color: #008000"},
+        {"margin: 0; color: #1a2b3c", QColor(0x1A, 0x2B, 0x3D), "margin: 0; color: #1A2B3D"},
+    };
+    for (const Step& s : steps) {
+        grid->topLevelItem(style)->setText(1, QString::fromUtf8(s.before));
+        tagPrompts_.color = s.chosen;
+        Trigger(*w, "pnkPropColorSelect");
+        EXPECT_EQ(RowValues(*w)[style], QStringLiteral("style=") + QString::fromUtf8(s.after)) << s.before;
+    }
+    // The third opened on the colour of the declaration already there.
+    EXPECT_EQ(tagPrompts_.colorRequests.back(), QColor(0x1A, 0x2B, 0x3C));
+    // Inserted, the value is one attribute in quotes.
+    SetText(*w, QStringLiteral("x"), 0);
+    w->btnTagInsertClick();
+    EXPECT_TRUE(Text(*w).contains(QStringLiteral("style=\"margin: 0; color: #1A2B3D\""))) << Text(*w).toStdString();
+}
+
 TEST_F(TagPanelTest, FileBrowserWritesARelativePath) {
     const QString doc = WriteFile("site/pages/index.htm", "<p>\r\n");
     auto w = Open();

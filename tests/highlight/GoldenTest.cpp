@@ -8,14 +8,24 @@
 // PELM_REGENERATE_GOLDEN=1 it rewrites the reference instead.
 //
 // Each input is also scanned
+//   - to each line's end at once (ScanToLineEnd): the same end state;
 //   - line by line, from the stored end state of the line above, in reverse
 //     line order, so no state may travel between lines except the range;
 //   - with CR LF appended to every line: the same tokens, then tokens covering
 //     exactly the CR LF, and the same end state;
 //   - (where the language allows it) as one line joining all lines with CR LF:
 //     the same tokens once the tokens made only of CR and LF are dropped.
+//   - in UTF-8, converted from Windows-1251 once as it is and once with every
+//     byte of 128 or more replaced by a character of 1 to 4 bytes from a
+//     cycle (accented, arrow, emoji, CJK, invalid bytes): the tokens must be
+//     the same character for character, and so must the end states;
 // and every scan must cover its line with contiguous tokens up to its NUL and
 // end with the end-of-line token.
+//
+// tests/highlight/<lang>/utf8/<name>.<ext> is the UTF-8 twin of the input of
+// that name: the same text, where each character of 128 or more may be any
+// character outside ASCII (or an invalid byte). It is scanned in UTF-8 and its
+// tokens must match the input's character for character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +41,8 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/editor/TCodeEditHighlighterAdapter.h"
 #include "core/highlight/LanguageRegistry.h"
+#include "core/platform/Cp1251.h"
+#include "core/text/Utf8.h"
 
 namespace fs = std::filesystem;
 using namespace pelm;
@@ -111,6 +123,79 @@ LineScan scanStarted(TCustomHighlighter& hl, std::string_view text, const std::s
         hl.NextToken();
     }
     errors.push_back(where + ": the end of the line is never reached");
+    return out;
+}
+
+// The byte offset of every character of a UTF-8 line, and the line's length
+// last.
+std::vector<int> charStarts(const std::string& utf8) {
+    std::vector<int> starts;
+    for (size_t i = 0; i < utf8.size(); i += static_cast<size_t>(utf8::Decode(utf8, i).len))
+        starts.push_back(static_cast<int>(i));
+    starts.push_back(static_cast<int>(utf8.size()));
+    return starts;
+}
+
+// Scans the UTF-8 twin of lines (line by line, one continuous scan) and
+// compares it with the Windows-1251 scan ref: character i of a twin line
+// stands for byte i of the original line, so every token must start and end
+// at the characters standing for its original's bytes, with the same kind,
+// and every line must end in the same state.
+void checkTwin(const Language& lang, const TCodeEditStringList& lines, const std::vector<std::string>& twin,
+               const std::vector<LineScan>& ref, const std::string& pass, std::vector<std::string>& errors) {
+    if (twin.size() != static_cast<size_t>(lines.Count())) {
+        errors.push_back(pass + ": " + std::to_string(twin.size()) + " lines, the original has " +
+                         std::to_string(lines.Count()));
+        return;
+    }
+    auto hl = lang.make();
+    hl->SetScanEncoding(TScanEncoding::Utf8);
+    hl->ResetState();
+    for (size_t i = 0; i < twin.size(); ++i) {
+        const std::string where = pass + ", line " + std::to_string(i + 1);
+        const std::string_view original = lines.Line(static_cast<int>(i));
+        const std::vector<int> at = charStarts(twin[i]);
+        bool same = at.size() == original.size() + 1;
+        for (size_t k = 0; same && k < original.size(); ++k) {
+            const auto o = static_cast<unsigned char>(original[k]);
+            const auto t = static_cast<unsigned char>(twin[i][static_cast<size_t>(at[k])]);
+            same = o < 0x80 ? t == o : t >= 0x80;
+        }
+        if (!same) {
+            errors.push_back(where + ": not a twin of the original line");
+            return;
+        }
+        hl->StartLine(twin[i], static_cast<int>(i));
+        LineScan s = scanStarted(*hl, twin[i], where, errors);
+        std::vector<Token> expected;
+        for (const Token& t : ref[i].tokens) {
+            const int from = at[static_cast<size_t>(t.start)];
+            const int to = at[static_cast<size_t>(t.start) + t.text.size()];
+            expected.push_back({from, twin[i].substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), t.kind});
+        }
+        if (s.tokens != expected || s.endState != ref[i].endState) {
+            errors.push_back(where + ": tokens or end state differ from the original's");
+            return;
+        }
+    }
+}
+
+// A Windows-1251 line in UTF-8: each byte of 128 or more becomes its own
+// character, or with varied set, the next of a cycle of characters of every
+// length (and invalid bytes).
+std::string toUtf8(std::string_view line, bool varied, size_t& cycle) {
+    static const char* const kCycle[] = {"\xC3\xA9", "\xE2\x86\x92", "\xF0\x9F\x98\x80", "\xFF",
+                                         "\xE4\xB8\xAD", "\x80", "\xD1\x91", "\xCC\x81"};
+    std::string out;
+    for (char ch : line) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            out += ch;
+        else if (varied)
+            out += kCycle[cycle++ % std::size(kCycle)];
+        else
+            out += cp1251::ToUtf8(std::string_view(&ch, 1));
+    }
     return out;
 }
 
@@ -204,6 +289,20 @@ TEST_P(Golden, MatchesReferenceAndScansConsistently) {
     std::string styled;
     for (const LineScan& s : ref) styled += styledLine(lang, s) + "\n";
 
+    // A scan to the line's end from the same state reaches the same end.
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (i == 0)
+            hl->ResetState();
+        else
+            hl->SetState(ref[static_cast<size_t>(i - 1)].endState);
+        hl->StartLine(lines.Line(i), i);
+        hl->ScanToLineEnd();
+        const int nul = static_cast<int>(std::min(lines.Line(i).find('\0'), lines.Line(i).size()));
+        if (!hl->AtLineEnd() || hl->TokenStart() != nul || hl->ScanPosition() != nul ||
+            hl->GetState() != ref[static_cast<size_t>(i)].endState)
+            errors.push_back("scan to the line's end, line " + std::to_string(i + 1) + ": another end");
+    }
+
     // The full rescan stores exactly these states.
     FullRescan(lines, *hl);
     for (int i = 0; i < lines.Count(); ++i)
@@ -268,6 +367,23 @@ TEST_P(Golden, MatchesReferenceAndScansConsistently) {
             if (s.tokens != expected || s.endState != ref.back().endState)
                 errors.push_back("joined pass: tokens or end state differ");
         }
+    }
+
+    // In UTF-8, as it is and with varied characters.
+    for (bool varied : {false, true}) {
+        std::vector<std::string> twin;
+        size_t cycle = 0;
+        for (int i = 0; i < lines.Count(); ++i) twin.push_back(toUtf8(lines.Line(i), varied, cycle));
+        checkTwin(lang, lines, twin, ref, varied ? "UTF-8 pass, varied" : "UTF-8 pass", errors);
+    }
+    // The twin written for this input, if any.
+    const fs::path twinFile = input.parent_path() / "utf8" / input.filename();
+    if (fs::exists(twinFile)) {
+        TCodeEditStringList twinLines;
+        twinLines.LoadTextFile(twinFile.string());
+        std::vector<std::string> twin;
+        for (int i = 0; i < twinLines.Count(); ++i) twin.emplace_back(twinLines.Line(i));
+        checkTwin(lang, lines, twin, ref, "twin utf8/" + input.filename().string(), errors);
     }
 
     for (const std::string& e : errors) ADD_FAILURE() << input.filename().string() << ": " << e;

@@ -1,6 +1,5 @@
 #include "core/config/SettingsLocation.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,26 +13,23 @@ bool writableFolder(const std::string& dir) {
 }
 }  // namespace
 
-std::string SettingsFileName(const std::string& programDir) {
+std::string SettingsFileName(const std::string& programDir, FolderCheck* check) {
     if (writableFolder(programDir.empty() ? std::string(".") : programDir)) return programDir + "pelm.ini";
-    return UserSettingsFileName();
+    return UserSettingsFileName(check);
 }
 
-std::string UserSettingsFileName() { return UserConfigFileName("pelm.ini"); }
+std::string UserSettingsFolder() {
+    const std::string base = XdgFolder("XDG_CONFIG_HOME", "/.config");
+    return base.empty() ? std::string() : base + "/pelm";
+}
 
-std::string UserConfigFileName(const std::string& name) {
-    std::string base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    ::mkdir(base.c_str(), 0700);
-    std::string dir = base + "/pelm";
-    ::mkdir(dir.c_str(), 0700);
-    return dir + "/" + name;
+std::string UserSettingsFileName(FolderCheck* check) { return UserConfigFileName("pelm.ini", check); }
+
+std::string UserConfigFileName(const std::string& name, FolderCheck* check) {
+    const std::string dir = UserSettingsFolder();
+    const FolderCheck found = PreparePrivateFolder(dir);
+    if (check) *check = found;
+    return found.Ok() ? dir + "/" + name : std::string();
 }
 
 }  // namespace pelm

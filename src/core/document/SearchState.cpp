@@ -51,4 +51,12 @@ void PlaceNearPosition(const TRect& area, int x, int top, int bottom, int dialog
     else dialogTop = bottom + 4;
 }
 
+int KeepOffMatchOnScreen(const TRect& screen, int top, int bottom, int dialogHeight, int dialogTop) {
+    const int above = top - dialogHeight - 4, below = bottom + 4;
+    const bool fitsAbove = above >= screen.top, fitsBelow = below + dialogHeight <= screen.top + screen.height;
+    if (dialogTop == below && !fitsBelow && fitsAbove) return above;
+    if (dialogTop == above && !fitsAbove && fitsBelow) return below;
+    return dialogTop;
+}
+
 }  // namespace pelm

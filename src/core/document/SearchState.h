@@ -37,5 +37,9 @@ struct TRect {
 // x, between top and bottom, inside area (all in screen pixels).
 void PlaceNearPosition(const TRect& area, int x, int top, int bottom, int dialogWidth, int dialogHeight,
                        int& left, int& dialogTop);
+// The prompt's top from PlaceNearPosition, moved to the other side of the
+// match line when the screen has no room for it on its side (the window
+// system would push it back over the match); kept when neither side has room.
+int KeepOffMatchOnScreen(const TRect& screen, int top, int bottom, int dialogHeight, int dialogTop);
 
 }  // namespace pelm

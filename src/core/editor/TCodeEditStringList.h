@@ -131,8 +131,10 @@ public:
     // Writes the lines through SafeWriteFile (core/platform/SafeWrite.h): the
     // file the user had survives any failure; tests fail its steps through
     // SetFileSystem. With progress, reports how far the writing got and stops
-    // with ESaveCancelled (the file untouched) when it returns false.
-    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}) const;
+    // with ESaveCancelled (the file untouched) when it returns false. A file
+    // name that is a symbolic link is written through to the file it points
+    // to, unless replaceLink: then the link itself is replaced by the file.
+    void SaveTextFile(const std::string& fileName, const TLoadProgress& progress = {}, bool replaceLink = false) const;
     // Writes the lines as SaveTextFile does, to a file the caller has open; false
     // with errno set when a write fails (ECANCELED: progress returned false).
     bool WriteTextTo(int fd, const TLoadProgress& progress = {}) const;

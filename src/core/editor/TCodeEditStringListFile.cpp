@@ -288,7 +288,8 @@ bool TCodeEditStringList::WriteTextTo(int fd, const TLoadProgress& progress) con
     return w.flush();
 }
 
-void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress) const {
+void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadProgress& progress,
+                                       bool replaceLink) const {
     bool cancelled = false;
     auto writeLines = [&](int fd) {
         if (WriteTextTo(fd, progress)) return true;
@@ -301,7 +302,7 @@ void TCodeEditStringList::SaveTextFile(const std::string& fileName, const TLoadP
 
     // The file the user had survives any failure: see SafeWrite.h for the
     // two ways a file is written.
-    const SafeWriteResult r = SafeWriteFile(SaveTargetOf(fileName), writeLines);
+    const SafeWriteResult r = SafeWriteFile(replaceLink ? fileName : SaveTargetOf(fileName), writeLines);
     if (r.error == 0) return;
     if (cancelled) throw ESaveCancelled();
     if (r.createFailed) throw createError(r.error);

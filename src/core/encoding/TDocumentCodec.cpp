@@ -80,7 +80,12 @@ bool TDocumentCodec::detect(std::string_view file) {
     if (plan.forced) {
         found = {*plan.forced, DetectionSource::Chosen, FirstNonAscii(file) >= file.size()};
     } else if (plan.remembered && rememberedFits(file, *plan.remembered)) {
-        found = {*plan.remembered, DetectionSource::Remembered, FirstNonAscii(file) >= file.size()};
+        // The choice names the characters, the file has the say on the
+        // byte-order mark: it has none here (else the choice would not fit),
+        // so a save must not add one.
+        TextEncoding remembered = *plan.remembered;
+        remembered.bom = false;
+        found = {remembered, DetectionSource::Remembered, FirstNonAscii(file) >= file.size()};
     } else {
         found = DetectEncoding(file, DetectOptions{plan.guess});
     }

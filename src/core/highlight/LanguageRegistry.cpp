@@ -39,9 +39,12 @@ std::span<const TLanguageEntry> Languages() { return kLanguages; }
 
 const TLanguageEntry& LanguageOf(DocumentKind kind) { return kLanguages[static_cast<int>(kind)]; }
 
-std::unique_ptr<TLanguageHighlighter> MakeHighlighter(DocumentKind kind) {
+std::unique_ptr<TLanguageHighlighter> MakeHighlighter(DocumentKind kind, TScanEncoding encoding) {
     const TLanguageEntry& e = LanguageOf(kind);
-    return e.make ? e.make() : nullptr;
+    if (!e.make) return nullptr;
+    std::unique_ptr<TLanguageHighlighter> hl = e.make();
+    hl->SetScanEncoding(encoding);
+    return hl;
 }
 
 // The document-kind queries, answered from the table above.

@@ -30,7 +30,10 @@ struct TLanguageEntry {
 // Every document kind, in DocumentKind order.
 std::span<const TLanguageEntry> Languages();
 const TLanguageEntry& LanguageOf(DocumentKind kind);
-// The kind's highlighter with its built-in values, or nullptr when it has none.
-std::unique_ptr<TLanguageHighlighter> MakeHighlighter(DocumentKind kind);
+// The kind's highlighter with its built-in values, reading its lines in the
+// given encoding (the document's character model), or nullptr when the kind
+// has none.
+std::unique_ptr<TLanguageHighlighter> MakeHighlighter(DocumentKind kind,
+                                                      TScanEncoding encoding = TScanEncoding::Cp1251);
 
 }  // namespace pelm

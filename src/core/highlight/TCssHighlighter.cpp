@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {
@@ -121,7 +123,7 @@ constinit const TLanguageSpec TCssHighlighter::Language = {
 };
 
 TCssHighlighter::TCssHighlighter()
-    : TLanguageHighlighter(Language), properties_(LetterValues.data(), &LetterDigitHash, tkUndefProperty) {
+    : TLanguageScanner(Language), properties_(LetterValues.data(), &LetterDigitHash, tkUndefProperty) {
     properties_.AddList(kPropertyList, Language.wordChars, tkProperty);
 }
 
@@ -139,8 +141,7 @@ uint32_t TCssHighlighter::GetState() const {
     return state_ == rsComment ? static_cast<uint32_t>(commentReturn_) << 8 : state_;
 }
 
-void TCssHighlighter::NextToken() {
-    BeginToken();
+void TCssHighlighter::ScanToken() {
     switch (state_) {
     case rsComment: commentProc(); break;
     case rsSelector: selectorProc(); break;
@@ -259,10 +260,12 @@ void TCssHighlighter::wordProc() {
     }
     ForwardWhile(kLookupLetters);
     ForwardWhile(cc::Digit);
-    kind_ = properties_.Lookup(TokenView());
+    kind_ = lookUpWords_ ? properties_.Lookup(TokenView()) : tkUndefProperty;
     if (kPropertyEnd(Ch())) return;
     Forward();
     ForwardUntil(kPropertyEnd);
 }
+
+template class TLanguageScanner<TCssHighlighter>;
 
 }  // namespace pelm

@@ -9,7 +9,7 @@
 
 namespace pelm {
 
-class TCssHighlighter : public TLanguageHighlighter {
+class TCssHighlighter : public TLanguageScanner<TCssHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -61,14 +61,16 @@ public:
     void ResetState() override;
     void SetState(uint32_t state) override;
     uint32_t GetState() const override;
-    void NextToken() override;
 
     // Kind of a property name as the chains give it (for tests and tools).
     int PropertyKind(std::string_view word) const { return properties_.Lookup(word); }
     int PropertyCount() const { return properties_.KeywordCount(); }
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<TCssHighlighter>;
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void selectorProc();
     void slashProc();
     void commentProc();
@@ -80,5 +82,7 @@ private:
     uint8_t state_ = rsSelector;
     uint8_t commentReturn_ = rsSelector;
 };
+
+extern template class TLanguageScanner<TCssHighlighter>;
 
 }  // namespace pelm

@@ -48,6 +48,13 @@ void TCustomHighlighter::ScanToLineEnd() {
     while (!AtLineEnd()) NextToken();
 }
 
+void TCustomHighlighter::SetScanEncoding(TScanEncoding encoding) {
+    const bool utf8 = encoding == TScanEncoding::Utf8;
+    if (utf8 == utf8_) return;
+    utf8_ = utf8;
+    AttributeChanged();
+}
+
 void TCustomHighlighter::Subscribe(const void* key, ChangeCallback cb, ChangeCallback onDestroyed) {
     for (Subscriber& s : subscribers_) {
         if (s.key == key) {

@@ -96,8 +96,15 @@ public:
     // The kept line, without its NUL terminator.
     std::string_view LineText() const { return KeptLine(); }
 
-    // NextToken until AtLineEnd.
-    void ScanToLineEnd();
+    // NextToken until AtLineEnd. A language may scan the rest of the line in
+    // one loop of its own; the tokens and the end state are the same.
+    virtual void ScanToLineEnd();
+
+    // How the lines' bytes are read: one byte per character (Windows-1251,
+    // the default) or UTF-8. A change notifies the subscribers as an
+    // attribute change does, so that an attached editor rescans and repaints.
+    void SetScanEncoding(TScanEncoding encoding);
+    TScanEncoding ScanEncoding() const { return utf8_ ? TScanEncoding::Utf8 : TScanEncoding::Cp1251; }
 
     // Change subscribers (the editors using this highlighter). The key
     // identifies the subscriber for Unsubscribe; subscribing again replaces.

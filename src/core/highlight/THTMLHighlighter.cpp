@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {
@@ -216,7 +218,7 @@ constinit const TLanguageSpec THTMLHighlighter::Language = {
     kMainWindow,
 };
 
-THTMLHighlighter::THTMLHighlighter() : TLanguageHighlighter(Language) {}
+THTMLHighlighter::THTMLHighlighter() : TLanguageScanner(Language) {}
 
 void THTMLHighlighter::ResetState() {
     state_ = rsText;
@@ -228,14 +230,7 @@ void THTMLHighlighter::SetState(uint32_t state) {
     pendingEntity_ = 0;
 }
 
-void THTMLHighlighter::StartLine(std::string_view text, int lineIndex) {
-    KeepLine(text, lineIndex);
-    pendingEntity_ = 0;
-    NextToken();
-}
-
-void THTMLHighlighter::NextToken() {
-    BeginToken();
+void THTMLHighlighter::ScanToken() {
     switch (state_) {
     case rsComment: commentProc(); break;
     case rsText: textProc(); break;
@@ -319,7 +314,7 @@ void THTMLHighlighter::wordProc() {
         ForwardWhile(kTagNameChars);
         ForwardWhile(cc::Digit);
         state_ = rsTag;
-        kind_ = TagKind(TokenView());
+        kind_ = lookUpWords_ ? TagKind(TokenView()) : tkUndefKey;
         return;
     }
     Forward();  // the first character always belongs to the word
@@ -409,5 +404,7 @@ void THTMLHighlighter::commentProc() {
         }
     }
 }
+
+template class TLanguageScanner<THTMLHighlighter>;
 
 }  // namespace pelm

@@ -10,7 +10,7 @@
 
 namespace pelm {
 
-class THTMLHighlighter : public TLanguageHighlighter {
+class THTMLHighlighter : public TLanguageScanner<THTMLHighlighter> {
 public:
     // Token kinds.
     enum TTokenKind : int {
@@ -65,8 +65,6 @@ public:
     void ResetState() override;
     void SetState(uint32_t state) override;
     uint32_t GetState() const override { return state_; }
-    void StartLine(std::string_view text, int lineIndex) override;
-    void NextToken() override;
 
     // Kind of a tag name as the tag lookup gives it (for tests and tools).
     static int TagKind(std::string_view name);
@@ -78,7 +76,11 @@ public:
     static int TagNameCount();
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<THTMLHighlighter>;
+    void LineStarted() { pendingEntity_ = 0; }
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void quoteProc();
     void quotedValueProc();
     void ampersandProc();
@@ -93,5 +95,7 @@ private:
     // Length of the named entity the last text token stopped in front of; 0 = none.
     int pendingEntity_ = 0;
 };
+
+extern template class TLanguageScanner<THTMLHighlighter>;
 
 }  // namespace pelm

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/highlight/KeywordSlots.h"
+#include "core/highlight/LanguageScanner.h"
 #include "core/highlight/ScriptScanning.h"
 
 namespace pelm {
@@ -162,7 +163,7 @@ constinit const TLanguageSpec TJScriptHighlighter::Language = {
     kMainWindow,
 };
 
-TJScriptHighlighter::TJScriptHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TJScriptHighlighter::TJScriptHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TJScriptHighlighter::WordHash(std::string_view word) { return script::LetterUnderscoreHash(word); }
 
@@ -170,8 +171,7 @@ int TJScriptHighlighter::WordKind(std::string_view word) { return keywords().Loo
 
 int TJScriptHighlighter::KeywordCount() { return keywords().KeywordCount(); }
 
-void TJScriptHighlighter::NextToken() {
-    BeginToken();
+void TJScriptHighlighter::ScanToken() {
     if (state_ == rsComment)
         commentProc();
     else
@@ -188,7 +188,7 @@ void TJScriptHighlighter::tableProc() {
     case prLineBreak: ScanLineBreak(tkSpace); break;
     case prString: stringProc(); break;
     case prUnknown:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         break;
     case prModMul:  // % %= * *=
@@ -306,9 +306,16 @@ void TJScriptHighlighter::numberProc() {
 }
 
 void TJScriptHighlighter::identProc() {
+    if (!lookUpWords_) {
+        run_ = script::SkipWhile(line_, run_ + 1, script::WordChar);
+        kind_ = tkIdentifier;
+        return;
+    }
     uint32_t hash = 0;
     run_ = script::SkipWord(line_, run_, script::LetterUnderscoreValues.data(), hash);
     kind_ = keywords_->Lookup(TokenSpan(), hash);
 }
+
+template class TLanguageScanner<TJScriptHighlighter>;
 
 }  // namespace pelm

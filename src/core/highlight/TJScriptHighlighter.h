@@ -11,7 +11,7 @@ namespace pelm {
 
 class TKeywordSlots;
 
-class TJScriptHighlighter : public TLanguageHighlighter {
+class TJScriptHighlighter : public TLanguageScanner<TJScriptHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -56,7 +56,6 @@ public:
     void ResetState() override { state_ = rsNormal; }
     void SetState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
     uint32_t GetState() const override { return state_; }
-    void NextToken() override;
 
     // The kind the keyword lookup gives word (for tests and tools).
     static int WordKind(std::string_view word);
@@ -64,15 +63,20 @@ public:
     static int KeywordCount();
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<TJScriptHighlighter>;
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void slashProc();
     void commentProc();
     void stringProc();
     void numberProc();
-    void identProc();
+    [[gnu::always_inline]] inline void identProc();
 
     const TKeywordSlots* keywords_;
     uint8_t state_ = rsNormal;
 };
+
+extern template class TLanguageScanner<TJScriptHighlighter>;
 
 }  // namespace pelm

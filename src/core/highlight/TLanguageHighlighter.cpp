@@ -29,6 +29,12 @@ THighlighterAttributes* TLanguageHighlighter::RoleAttribute(int role) const {
     return roles_[role];
 }
 
+TCharSet TLanguageHighlighter::WordCharSet() const {
+    TCharSet set = spec_.wordChars;
+    if (ScanEncoding() == TScanEncoding::Utf8) set.AddRange(128, 255);
+    return set;
+}
+
 void TLanguageHighlighter::ApplyMainWindowColours() {
     BeginConfiguration();
     for (const TAttributeOverride& o : spec_.mainWindowOverrides) {

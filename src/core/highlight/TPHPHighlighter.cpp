@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/highlight/KeywordSlots.h"
+#include "core/highlight/LanguageScanner.h"
 #include "core/highlight/ScriptScanning.h"
 
 namespace pelm {
@@ -131,7 +132,7 @@ constinit const TLanguageSpec TPHPHighlighter::Language = {
     kMainWindow,
 };
 
-TPHPHighlighter::TPHPHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TPHPHighlighter::TPHPHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TPHPHighlighter::WordHash(std::string_view word) { return script::LetterUnderscoreHash(word); }
 
@@ -160,8 +161,7 @@ std::string_view TPHPHighlighter::HeredocIdentifier() const {
     return heredoc_ ? std::string_view(identifiers_[heredoc_ - 1]) : std::string_view();
 }
 
-void TPHPHighlighter::NextToken() {
-    BeginToken();
+void TPHPHighlighter::ScanToken() {
     switch (state_) {
     case rsSingleQuoted:
     case rsDoubleQuoted: stringProc(true); break;
@@ -236,13 +236,18 @@ void TPHPHighlighter::tableProc() {
         kind_ = tkNumber;
         return;
     case prIdent: {
+        if (!lookUpWords_) {
+            run_ = script::SkipWhile(line_, run_ + 1, script::WordChar);
+            kind_ = tkIdentifier;
+            return;
+        }
         uint32_t hash = 0;
         run_ = script::SkipWord(line_, run_, script::LetterUnderscoreValues.data(), hash);
         kind_ = keywords_->Lookup(TokenSpan(), hash);
         return;
     }
     case prUnknown:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         return;
     default: break;
@@ -392,7 +397,7 @@ void TPHPHighlighter::heredocProc() {
     }
     kind_ = tkString;
     if (heredoc_ == 0) {
-        Forward();
+        ForwardChar();
         state_ = rsCode;
         return;
     }
@@ -405,7 +410,7 @@ void TPHPHighlighter::heredocProc() {
         closeAt_ = kCloseUnknown;
         return;
     }
-    Forward();
+    ForwardChar();  // one character of the text
 }
 
 // The first position at or after from where the line holds identifier
@@ -423,5 +428,7 @@ int TPHPHighlighter::findHeredocClose(std::string_view identifier, int from) con
         if (i == 0) return j - k;
     }
 }
+
+template class TLanguageScanner<TPHPHighlighter>;
 
 }  // namespace pelm

@@ -20,7 +20,7 @@ namespace pelm {
 
 class TKeywordSlots;
 
-class TPHPHighlighter : public TLanguageHighlighter {
+class TPHPHighlighter : public TLanguageScanner<TPHPHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -69,11 +69,6 @@ public:
     void ResetState() override;
     void SetState(uint32_t state) override;
     uint32_t GetState() const override;
-    void StartLine(std::string_view text, int lineIndex) override {
-        closeAt_ = kCloseUnknown;
-        TLanguageHighlighter::StartLine(text, lineIndex);
-    }
-    void NextToken() override;
 
     // The identifier of the open heredoc; empty when none is open.
     std::string_view HeredocIdentifier() const;
@@ -84,7 +79,11 @@ public:
     static int KeywordCount();
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<TPHPHighlighter>;
+    void LineStarted() { closeAt_ = kCloseUnknown; }
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void stringProc(bool continuing);
     void commentProc(bool continuing);
     void variableProc();
@@ -110,5 +109,7 @@ private:
     std::vector<std::string> identifiers_;
     std::unordered_map<std::string, uint32_t, ViewHash, std::equal_to<>> identifierNumbers_;
 };
+
+extern template class TLanguageScanner<TPHPHighlighter>;
 
 }  // namespace pelm

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/highlight/KeywordSlots.h"
+#include "core/highlight/LanguageScanner.h"
 #include "core/highlight/ScriptScanning.h"
 
 namespace pelm {
@@ -174,7 +175,7 @@ constinit const TLanguageSpec TPerlHighlighter::Language = {
     kMainWindow,
 };
 
-TPerlHighlighter::TPerlHighlighter() : TLanguageHighlighter(Language), keywords_(&keywords()) {}
+TPerlHighlighter::TPerlHighlighter() : TLanguageScanner(Language), keywords_(&keywords()) {}
 
 uint32_t TPerlHighlighter::WordHash(std::string_view word) {
     uint32_t h = 0;
@@ -186,8 +187,7 @@ int TPerlHighlighter::WordKind(std::string_view word) { return keywords().Lookup
 
 int TPerlHighlighter::KeywordCount() { return keywords().KeywordCount(); }
 
-void TPerlHighlighter::NextToken() {
-    BeginToken();
+void TPerlHighlighter::ScanToken() {
     tableProc();
 }
 
@@ -219,7 +219,7 @@ void TPerlHighlighter::tableProc() {
     case prWord: wordProc(); return;
     case prDotOrNumber: dotOrNumberProc(); return;
     case prIllegal:
-        Forward();
+        ForwardChar();
         kind_ = tkUnknown;
         return;
     default: break;
@@ -339,6 +339,11 @@ void TPerlHighlighter::wordProc() {
 }
 
 void TPerlHighlighter::lookupWord() {
+    if (!lookUpWords_) {
+        run_ = script::SkipWhile(line_, run_ + 1, kWordRun);
+        kind_ = tkIdentifier;
+        return;
+    }
     // The run and its hash (the sum of its character codes) in one pass.
     const char* p = line_ + run_;
     uint32_t hash = static_cast<unsigned char>(*p++);
@@ -346,5 +351,7 @@ void TPerlHighlighter::lookupWord() {
     run_ = static_cast<int>(p - line_);
     kind_ = keywords_->Lookup(TokenSpan(), hash);
 }
+
+template class TLanguageScanner<TPerlHighlighter>;
 
 }  // namespace pelm

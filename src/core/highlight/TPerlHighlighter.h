@@ -12,7 +12,7 @@ namespace pelm {
 
 class TKeywordSlots;
 
-class TPerlHighlighter : public TLanguageHighlighter {
+class TPerlHighlighter : public TLanguageScanner<TPerlHighlighter> {
 public:
     enum TTokenKind : int {
         tkComment = 0,
@@ -53,8 +53,9 @@ public:
     THighlighterAttributes* SymbolAttri() const { return Attribute(atSymbol); }
     THighlighterAttributes* VariableAttri() const { return Attribute(atVariable); }
 
-    // No state between lines: GetState is always 0.
-    void NextToken() override;
+    // No state between lines: GetState is always 0, and a scan to the line's
+    // end has nothing to find out (the loop moves straight to the end).
+    static constexpr bool KeepsNoState = true;
 
     static int WordKind(std::string_view word);
     // The sum of the word's character codes.
@@ -62,15 +63,20 @@ public:
     static int KeywordCount();
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<TPerlHighlighter>;
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void doubleQuoteProc();
     void singleQuoteProc();
     void dotOrNumberProc();
     void numberProc();
-    void wordProc();
-    void lookupWord();
+    [[gnu::always_inline]] inline void wordProc();
+    [[gnu::always_inline]] inline void lookupWord();
 
     const TKeywordSlots* keywords_;
 };
+
+extern template class TLanguageScanner<TPerlHighlighter>;
 
 }  // namespace pelm

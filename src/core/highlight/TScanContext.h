@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/highlight/ScanEncoding.h"
 #include "core/highlight/TCharClass.h"
+#include "core/text/Utf8.h"
 
 namespace pelm {
 
@@ -37,6 +39,12 @@ public:
 
     void Forward() { ++run_; }
     void Forward(int n) { run_ += n; }
+    // Moves over the current character (not the NUL): one byte, or in UTF-8
+    // the whole character.
+    void ForwardChar() {
+        run_ += utf8_ ? utf8::CharLength(reinterpret_cast<const unsigned char*>(line_), length_, static_cast<size_t>(run_))
+                      : 1;
+    }
     // Moves over the characters of the class (which must not hold NUL).
     void ForwardWhile(const TCharClass& cls) {
         while (cls(static_cast<unsigned char>(line_[run_]))) ++run_;
@@ -73,20 +81,28 @@ protected:
     std::string_view TokenSpan() const {
         return std::string_view(line_ + tokenPos_, static_cast<size_t>(run_ - tokenPos_));
     }
-    std::string_view KeptLine() const { return std::string_view(line_, lineLength_); }
+    std::string_view KeptLine() const { return std::string_view(line_, length_); }
 
-    // The current line (NUL-terminated), the scan position and the token start.
+    // The current line (NUL-terminated, length_ bytes before the NUL), the
+    // scan position and the token start.
     const char* line_ = "";
+    size_t length_ = 0;
     int run_ = 0;
     int tokenPos_ = 0;
     int kind_ = 0;
+    // Whether the line is UTF-8 text (else one byte per character).
+    bool utf8_ = false;
+    // Whether words get their kinds from the keyword lookups. A scan to the
+    // line's end wants only the end state, which no word's kind decides, so
+    // it leaves the lookups out.
+    bool lookUpWords_ = true;
 
 private:
-    std::string lineBuf_;
-    // With PELM_EXACT_LINE_BUFFERS (the fuzzing build) each line gets a block
-    // of exactly its size plus the NUL, so that a read outside it is caught.
-    std::unique_ptr<char[]> exactLine_;
-    size_t lineLength_ = 0;
+    // The kept line; its block grows and is kept between lines. With
+    // PELM_EXACT_LINE_BUFFERS (the fuzzing build) each line gets a block of
+    // exactly its size plus the NUL, so that a read outside it is caught.
+    std::unique_ptr<char[]> lineBuf_;
+    size_t lineCapacity_ = 0;
 };
 
 }  // namespace pelm

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/highlight/LanguageScanner.h"
+
 namespace pelm {
 
 namespace {
@@ -109,15 +111,14 @@ constinit const TLanguageSpec TXMLHighlighter::Language = {
     kMainWindow,
 };
 
-TXMLHighlighter::TXMLHighlighter() : TLanguageHighlighter(Language) {}
+TXMLHighlighter::TXMLHighlighter() : TLanguageScanner(Language) {}
 
 void TXMLHighlighter::ApplyMainWindowColours() {
     wantBracesParsed_ = false;
     TLanguageHighlighter::ApplyMainWindowColours();
 }
 
-void TXMLHighlighter::NextToken() {
-    BeginToken();
+void TXMLHighlighter::ScanToken() {
     switch (state_) {
     case rsCDATA: cdataProc(); break;
     case rsComment: commentProc(); break;
@@ -302,7 +303,7 @@ void TXMLHighlighter::nameProc() {
     default:
         // A state no scan leaves behind (an out-of-range SetState): the
         // character is text, so that the line still reaches its end.
-        Forward();
+        ForwardChar();
         kind_ = tkText;
         break;
     }
@@ -356,5 +357,7 @@ void TXMLHighlighter::entityRefProc(int kind, uint8_t returnState) {
     }
     state_ = returnState;
 }
+
+template class TLanguageScanner<TXMLHighlighter>;
 
 }  // namespace pelm

@@ -10,7 +10,7 @@
 
 namespace pelm {
 
-class TXMLHighlighter : public TLanguageHighlighter {
+class TXMLHighlighter : public TLanguageScanner<TXMLHighlighter> {
 public:
     enum TTokenKind : int {
         tkAposAttrValue = 0,     // value in single quotes
@@ -93,10 +93,12 @@ public:
     void ResetState() override { state_ = rsText; }
     void SetState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
     uint32_t GetState() const override { return state_; }
-    void NextToken() override;
 
 private:
-    void tableProc();
+    friend class TLanguageScanner<TXMLHighlighter>;
+    // Scans one token from the current position.
+    [[gnu::always_inline]] inline void ScanToken();
+    [[gnu::always_inline]] inline void tableProc();
     void openProc();
     void commentProc();
     void processingInstructionProc();
@@ -111,5 +113,7 @@ private:
     uint8_t state_ = rsText;
     bool wantBracesParsed_ = true;
 };
+
+extern template class TLanguageScanner<TXMLHighlighter>;
 
 }  // namespace pelm

@@ -9,10 +9,16 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& fileName) {
     struct stat st;
     FileIdentity id;
     if (::stat(fileName.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return id;
-        return std::nullopt;
+        if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+        // A link that leads nowhere is still a link: writing "the file" would
+        // create the one it names.
+        struct stat self;
+        id.link = ::lstat(fileName.c_str(), &self) == 0 && S_ISLNK(self.st_mode);
+        return id;
     }
     id.exists = true;
+    struct stat self;
+    id.link = ::lstat(fileName.c_str(), &self) == 0 && S_ISLNK(self.st_mode);
     id.device = static_cast<uint64_t>(st.st_dev);
     id.inode = static_cast<uint64_t>(st.st_ino);
     id.size = static_cast<uint64_t>(st.st_size);

@@ -18,11 +18,14 @@ struct FileIdentity {
     uint64_t size = 0;
     int64_t mtimeSeconds = 0;
     int64_t mtimeNanoseconds = 0;
+    // The name is a symbolic link; the fields above are those of the file it
+    // leads to (none when it leads nowhere: exists is false then).
+    bool link = false;
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The state of fileName (a symbolic link is followed). A file that is not
-// there gives exists == false; nullopt when the state cannot be told (a
+// The state of fileName (a symbolic link is followed, and noted). A file that
+// is not there gives exists == false; nullopt when the state cannot be told (a
 // folder on the way we may not search, an I/O error).
 std::optional<FileIdentity> IdentityOfFile(const std::string& fileName);
 

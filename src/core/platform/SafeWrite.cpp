@@ -8,9 +8,14 @@
 #include <fcntl.h>
 #include <new>
 #include <random>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+
+#include "core/platform/UserFolders.h"
 
 namespace pelm {
 
@@ -66,9 +71,13 @@ int createUnique(const std::string& prefix, std::string& path, const std::string
     return -1;
 }
 
-// The temporary file a replace writes: hidden, beside the target.
+// The temporary file a replace writes: hidden, beside the target, named
+// after this process and locked while it is open, so that a later program
+// can tell a leftover of a writer that is gone (RemoveSaveLeftovers).
 int createTemporaryBeside(const std::string& target, std::string& path) {
-    return createUnique(dirOf(target) + "/." + baseOf(target) + ".pelm-", path);
+    const int fd = createUnique(SaveTemporaryPrefix(target), path);
+    if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
 }
 
 void syncFolder(const std::string& folder) {
@@ -359,10 +368,8 @@ bool RemoveOwnFile(TOwnFile& file) {
 
 std::vector<std::string> FallbackBackupFolders() {
     std::vector<std::string> folders;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state && state[0] == '/') folders.push_back(std::string(state) + "/pelm/backup");
-    else if (home && home[0] == '/') folders.push_back(std::string(home) + "/.local/state/pelm/backup");
+    const std::string state = XdgFolder("XDG_STATE_HOME", "/.local/state");
+    if (!state.empty()) folders.push_back(state + "/pelm/backup");
     const char* tmp = std::getenv("TMPDIR");
     folders.push_back(tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp"));
     return folders;
@@ -372,7 +379,11 @@ SafeWriteResult SafeWriteFile(const std::string& target, const std::function<boo
     TFileSystem& fs = FileSystem();
     const SafeWriteMethod replace = SafeWriteMethod::Replace;
     struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A symbolic link named here (not resolved by SaveTargetOf) is replaced
+    // by the new file, as a name nothing is at would be: nothing is written
+    // through it, and nothing of the file it points to is carried over.
+    const bool link = ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const bool exists = !link && ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return failure(EISDIR, true, replace);
     if (kind == SafeWriteKind::PrivateFile) {
         std::string tmp;
@@ -406,14 +417,65 @@ SafeWriteResult SafeWriteFile(const std::string& target, const std::function<boo
             return writeInPlace(target, content);
         }
     } else {
-        // A new file (or one that is no regular file: a rename replaces it)
-        // gets the permissions the user's mask gives. One the file system
+        // A new file (or one that is no regular file, or a link: a rename
+        // replaces it) gets the permissions the user's mask gives. One the file system
         // cannot set is not worth refusing the save.
         mode_t mask = ::umask(0);
         ::umask(mask);
         (void)fs.Fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~mask);
     }
     return finishReplace(target, tmp, fd, content);
+}
+
+}  // namespace pelm
+
+namespace pelm {
+
+// The one place that knows the temporaries' names: ".<name>.pelm-<pid>-"
+// followed by six random characters. (An in-place save's copy is named
+// ".<name>.pelm-backup-…" and is never taken for a leftover: it may hold the
+// only copy of the file's old bytes.)
+std::string SaveTemporaryPrefix(const std::string& target) {
+    return dirOf(target) + "/." + baseOf(target) + ".pelm-" + std::to_string(static_cast<long>(::getpid())) + "-";
+}
+
+std::optional<long> SaveTemporaryWriter(const std::string& target, const std::string& name) {
+    const std::string head = "." + baseOf(target) + ".pelm-";
+    if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0) return std::nullopt;
+    size_t at = head.size();
+    long pid = 0;
+    const size_t digits = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - digits < 10) pid = pid * 10 + (name[at++] - '0');
+    if (at == digits || pid <= 0 || at >= name.size() || name[at] != '-' || name.size() - at - 1 != 6) return std::nullopt;
+    return pid;
+}
+
+int RemoveSaveLeftovers(const std::string& target) {
+    const std::string folder = dirOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::pair<std::string, long>> found;
+    while (const dirent* entry = ::readdir(dir))
+        if (const auto pid = SaveTemporaryWriter(target, entry->d_name)) found.emplace_back(entry->d_name, *pid);
+    ::closedir(dir);
+    int removed = 0;
+    for (const auto& [name, pid] : found) {
+        // Our own, or a process that still runs (EPERM: someone else's).
+        if (pid == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // Only our own regular file, unlocked (a writer in another process
+        // namespace or on another machine still holds its lock), and still
+        // the file by that name when it goes.
+        const bool gone = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::getuid() &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                          named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+        if (gone && ::unlink(path.c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace pelm

@@ -28,6 +28,7 @@
 // Every file-system call goes through TFileSystem, which tests replace to
 // fail any step.
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -94,9 +95,10 @@ struct SafeWriteResult {
 
 // Writes the content produced by content(fd) (which writes the whole content
 // with WriteAllTo and returns false with errno set on failure) to target,
-// which must already be the resolved save target. A user's file marked
-// read-only (no write bit, or no write access) is refused with EACCES and
-// left alone.
+// which must already be the resolved save target; a symbolic link given as
+// target is replaced by a file (the user chose to replace the link). A user's
+// file marked read-only (no write bit, or no write access) is refused with
+// EACCES and left alone.
 SafeWriteResult SafeWriteFile(const std::string& target, const std::function<bool(int fd)>& content,
                               SafeWriteKind kind = SafeWriteKind::UserFile);
 
@@ -117,6 +119,17 @@ int CreateOwnFile(const std::string& prefix, const std::string& suffix, TOwnFile
 // device and inode, not a link put in its place); false when it does not or
 // the removal fails. file is emptied either way.
 bool RemoveOwnFile(TOwnFile& file);
+
+// The temporary files a replace writes beside target are named
+// SaveTemporaryPrefix(target) + six random characters; the prefix names the
+// writing process. SaveTemporaryWriter tells whether a file name in target's
+// folder is such a temporary, and which process wrote it.
+std::string SaveTemporaryPrefix(const std::string& target);
+std::optional<long> SaveTemporaryWriter(const std::string& target, const std::string& name);
+// Removes the temporaries of saves of target that a crash interrupted: ours
+// (the user's) by their name, their writer gone and their lock free. Returns
+// how many went.
+int RemoveSaveLeftovers(const std::string& target);
 
 // Where an in-place save keeps its copy when the file's own folder takes no
 // new file: $XDG_STATE_HOME/pelm/backup (~/.local/state/pelm/backup), then

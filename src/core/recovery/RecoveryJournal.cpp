@@ -1,6 +1,8 @@
 #include "core/recovery/RecoveryJournal.h"
 
 #include "core/platform/SafeWrite.h"
+#include "core/recovery/FieldReader.h"
+#include "core/recovery/TextDigest.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,46 +20,11 @@ namespace {
 // "PELMRCV" and the format's version.
 constexpr char Magic[8] = {'P', 'E', 'L', 'M', 'R', 'C', 'V', '1'};
 constexpr size_t MagicSize = sizeof Magic;
+// The longest names a real file carries (PATH_MAX) and an encoding's name.
+constexpr uint32_t MaxFileNameBytes = 4096;
+constexpr uint32_t MaxEncodingNameBytes = 64;
 
-// A 64-bit checksum over a stream of bytes, eight at a time: the same bytes
-// give the same sum however they are split into pieces.
-class Checksum {
-public:
-    void Add(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        while (size > 0 && pending_ > 0) {
-            tail_[pending_++] = *p++;
-            --size;
-            if (pending_ == 8) {
-                mix(word(tail_));
-                pending_ = 0;
-            }
-        }
-        for (; size >= 8; p += 8, size -= 8) mix(word(p));
-        for (; size > 0; --size) tail_[pending_++] = *p++;
-    }
-    uint64_t Sum() const {
-        uint64_t h = h_;
-        for (size_t i = 0; i < pending_; ++i) h = (h ^ tail_[i]) * 0x100000001b3ULL;
-        h ^= h >> 29;
-        return h;
-    }
-
-private:
-    static uint64_t word(const unsigned char* p) {
-        uint64_t w = 0;
-        for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
-        return w;
-    }
-    void mix(uint64_t w) {
-        h_ ^= w;
-        h_ *= 0x9E3779B97F4A7C15ULL;
-        h_ ^= h_ >> 31;
-    }
-    uint64_t h_ = 0xcbf29ce484222325ULL;
-    unsigned char tail_[8] = {};
-    size_t pending_ = 0;
-};
+using Checksum = TByteHash;
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -99,39 +66,7 @@ std::string Header(const TRecoveryRecord& r) {
     return h;
 }
 
-// Reads the file's fields in order; any read past the end marks it truncated.
-class Reader {
-public:
-    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
-    bool Truncated() const { return truncated_; }
-    size_t Left() const { return static_cast<size_t>(end_ - p_); }
-    const char* Take(size_t n) {
-        if (truncated_ || n > Left()) {
-            truncated_ = true;
-            return nullptr;
-        }
-        const char* at = p_;
-        p_ += n;
-        return at;
-    }
-    uint64_t U(int bytes) {
-        const char* at = Take(static_cast<size_t>(bytes));
-        uint64_t v = 0;
-        if (at)
-            for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(at[i]);
-        return v;
-    }
-    std::string String() {
-        const uint32_t n = static_cast<uint32_t>(U(4));
-        const char* at = Take(n);
-        return at ? std::string(at, n) : std::string();
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-    bool truncated_ = false;
-};
+using Reader = TFieldReader;
 
 // Writes the record's bytes to fd, the checksum last. False with errno set
 // when a write fails.
@@ -172,40 +107,18 @@ std::vector<std::string> TRecoveryRecord::Lines() const {
 }
 
 void TRecoveryRecord::TakeLines(const TCodeEditStringList& lines) {
-    BeginTake(lines);
-    TakeSome(lines, SIZE_MAX);
-}
-
-void TRecoveryRecord::BeginTake(const TCodeEditStringList& lines) {
     const int count = lines.Count();
     lengths.resize(static_cast<size_t>(count));
     size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto n = static_cast<uint32_t>(lines.LineLength(i));
-        lengths[static_cast<size_t>(i)] = n;
-        total += n;
-    }
-    // A record used before keeps its block when the text fits; a new block is
-    // not touched here, its pages come in as the steps fill them.
+    for (int i = 0; i < count; ++i) total += lengths[static_cast<size_t>(i)] = static_cast<uint32_t>(lines.LineLength(i));
     text.clear();
     text.reserve(total);
-    taken_ = 0;
-    takeSize_ = total;
-}
-
-bool TRecoveryRecord::TakeSome(const TCodeEditStringList& lines, size_t budgetBytes) {
-    const size_t count = lengths.size();
-    size_t copied = 0;
-    while (taken_ < count && (copied == 0 || copied < budgetBytes)) {
-        const std::string_view line = lines.Line(static_cast<int>(taken_));
+    for (int i = 0; i < count; ++i) {
+        const std::string_view line = lines.Line(i);
         text.append(line.data(), line.size());
-        copied += line.size() + 1;
-        ++taken_;
     }
-    if (taken_ < count) return false;
     lineBreaks = lines.LineBreakFormat();
     mixedLineBreaks = lines.MixedLineBreaks();
-    return true;
 }
 
 void WriteRecoveryFile(const std::string& path, const TRecoveryRecord& record) {
@@ -247,23 +160,21 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path) {
     return ParseRecoveryFile(bytes);
 }
 
-TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
-    TRecoveryReadResult result;
+namespace {
+
+// The fields up to the line count and the text's size; the problem they
+// show, if any (None: the record's fields are set).
+TRecoveryProblem ParseHeader(std::string_view bytes, Reader& in, TRecoveryRecord& r, uint64_t& count,
+                             uint64_t& textSize) {
     if (bytes.size() < MagicSize || std::memcmp(bytes.data(), Magic, MagicSize - 1) != 0) {
         // A file shorter than the magic that begins as one was cut short.
         const size_t n = std::min(bytes.size(), MagicSize);
-        result.problem = bytes.size() < MagicSize && (n == 0 || std::memcmp(bytes.data(), Magic, n) == 0)
-                             ? TRecoveryProblem::Truncated
-                             : TRecoveryProblem::NotRecovery;
-        return result;
+        return bytes.size() < MagicSize && (n == 0 || std::memcmp(bytes.data(), Magic, n) == 0)
+                   ? TRecoveryProblem::Truncated
+                   : TRecoveryProblem::NotRecovery;
     }
-    if (bytes[MagicSize - 1] != Magic[MagicSize - 1]) {
-        result.problem = TRecoveryProblem::NewerFormat;
-        return result;
-    }
-    Reader in(bytes.data(), bytes.size());
+    if (bytes[MagicSize - 1] != Magic[MagicSize - 1]) return TRecoveryProblem::NewerFormat;
     in.Take(MagicSize);
-    TRecoveryRecord& r = result.record;
     r.savedAt = static_cast<int64_t>(in.U(8));
     r.pid = static_cast<int64_t>(in.U(8));
     const auto breaks = static_cast<unsigned>(in.U(1));
@@ -272,8 +183,10 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
     r.kind = static_cast<int8_t>(static_cast<uint8_t>(in.U(1)));
     r.caretLine = static_cast<int32_t>(in.U(4));
     r.caretColumn = static_cast<int32_t>(in.U(4));
-    r.fileName = in.String();
-    r.encodingName = in.String();
+    // The names within what a real file name and encoding name can be, so
+    // that a damaged length is refused before anything is made of it.
+    r.fileName = in.String(MaxFileNameBytes);
+    r.encodingName = in.String(MaxEncodingNameBytes);
     const auto hasKnown = static_cast<unsigned>(in.U(1));
     unsigned knownExists = 0;
     if (hasKnown == 1) {
@@ -287,36 +200,69 @@ TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
         id.mtimeNanoseconds = static_cast<int64_t>(in.U(4));
         r.knownFile = id;
     }
-    const uint64_t count = in.U(4);
-    const uint64_t textSize = in.U(8);
-    auto corrupt = [&] {
-        result.problem = in.Truncated() ? TRecoveryProblem::Truncated : TRecoveryProblem::Corrupt;
-        result.record = TRecoveryRecord();
-        return result;
-    };
-    if (in.Truncated()) return corrupt();
+    count = in.U(4);
+    textSize = in.U(8);
+    if (in.TooLong()) return TRecoveryProblem::Corrupt;
+    if (in.Short()) return TRecoveryProblem::Truncated;
     if (breaks > lbCr || mixed > 1 || bom > 1 || r.kind < -1 || r.caretLine < 1 || r.caretColumn < 1)
-        return corrupt();
+        return TRecoveryProblem::Corrupt;
     // A file that is not there has no other fields; nanoseconds stay below a second.
     if (hasKnown > 1 || knownExists > 1 ||
         (r.knownFile && (r.knownFile->mtimeNanoseconds >= 1000000000 ||
                          (!r.knownFile->exists && !(*r.knownFile == FileIdentity{})))))
-        return corrupt();
+        return TRecoveryProblem::Corrupt;
+    r.lineBreaks = static_cast<TLineBreakFormat>(breaks);
+    r.mixedLineBreaks = mixed != 0;
+    r.bom = bom != 0;
+    return TRecoveryProblem::None;
+}
+
+}  // namespace
+
+TRecoveryReadResult PeekRecoveryFile(std::string_view firstBytes, uint64_t fileSize) {
+    TRecoveryReadResult result;
+    Reader in(firstBytes.data(), firstBytes.size());
+    uint64_t count = 0, textSize = 0;
+    result.problem = ParseHeader(firstBytes, in, result.record, count, textSize);
+    // What the rest must be: the lengths, the text and the checksum.
+    const uint64_t header = firstBytes.size() - in.Left();
+    if (result.problem == TRecoveryProblem::None) {
+        if (count > (fileSize - header) / 4 || textSize > fileSize) result.problem = TRecoveryProblem::Corrupt;
+        else if (fileSize - header != count * 4 + textSize + 8)
+            result.problem = fileSize - header < count * 4 + textSize + 8 ? TRecoveryProblem::Truncated
+                                                                          : TRecoveryProblem::Corrupt;
+    }
+    if (result.problem != TRecoveryProblem::None) result.record = TRecoveryRecord();
+    return result;
+}
+
+TRecoveryReadResult ParseRecoveryFile(std::string_view bytes) {
+    TRecoveryReadResult result;
+    Reader in(bytes.data(), bytes.size());
+    TRecoveryRecord& r = result.record;
+    uint64_t count = 0, textSize = 0;
+    result.problem = ParseHeader(bytes, in, r, count, textSize);
+    auto corrupt = [&] {
+        result.problem = in.Short() ? TRecoveryProblem::Truncated : TRecoveryProblem::Corrupt;
+        result.record = TRecoveryRecord();
+        return result;
+    };
+    if (result.problem != TRecoveryProblem::None) {
+        result.record = TRecoveryRecord();
+        return result;
+    }
     // Sizes are checked against what is left before anything is allocated for them.
     if (count > in.Left() / 4) {
         in.Take(in.Left() + 1);
         return corrupt();
     }
-    r.lineBreaks = static_cast<TLineBreakFormat>(breaks);
-    r.mixedLineBreaks = mixed != 0;
-    r.bom = bom != 0;
     r.lengths.resize(count);
     uint64_t total = 0;
     for (uint64_t i = 0; i < count; ++i) total += r.lengths[i] = static_cast<uint32_t>(in.U(4));
     if (total != textSize) return corrupt();
     const char* text = in.Take(textSize);
     const uint64_t stored = in.U(8);
-    if (!text || in.Truncated()) return corrupt();
+    if (!text || in.Short()) return corrupt();
     r.text.assign(text, textSize);
     Checksum sum;
     sum.Add(bytes.data(), bytes.size() - in.Left() - 8);

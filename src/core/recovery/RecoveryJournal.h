@@ -1,6 +1,7 @@
 #pragma once
-// The recovery file of a document with unsaved changes: its text exactly as
-// the line buffer holds it (8-bit lines, which may hold any byte, CR and LF
+// The recovery file of the program's earlier versions ("PELMRCV1"), still
+// read at start-up (the journal of edits, JournalFormat.h, replaced it): the
+// text of a document with unsaved changes exactly as the line buffer holds it (8-bit lines, which may hold any byte, CR and LF
 // included), with what a save after recovery needs to write the same bytes
 // (the file name, the encoding's name and byte-order mark, the line-break
 // convention) and where the caret was.
@@ -62,24 +63,6 @@ struct TRecoveryRecord {
     // Fills text, lengths and the line-break fields from the buffer.
     void TakeLines(const TCodeEditStringList& lines);
 
-    // The same copy in steps, so that the text of a huge document is taken a
-    // few milliseconds at a time between the window's events. BeginTake
-    // records the line lengths and reserves the text's whole size at once (the
-    // memory is touched only as the steps fill it); each TakeSome copies the
-    // next lines, about budgetBytes of them but at least one line, and returns
-    // true once the last line is copied (then the line-break fields are set
-    // too). The lines must not change between BeginTake and the last step
-    // (TCodeEditStringList::EditCount tells); a copy whose text changed is
-    // started again.
-    void BeginTake(const TCodeEditStringList& lines);
-    bool TakeSome(const TCodeEditStringList& lines, size_t budgetBytes);
-    // The number of lines copied so far by the steps, and the text's whole size.
-    int LinesTaken() const { return static_cast<int>(taken_); }
-    size_t TakeSize() const { return takeSize_; }
-
-private:
-    size_t taken_ = 0;
-    size_t takeSize_ = 0;
 };
 
 // Writes the record to path atomically through SafeWriteFile (temporary file,
@@ -108,5 +91,9 @@ struct TRecoveryReadResult {
 TRecoveryReadResult ReadRecoveryFile(const std::string& path);
 // The same for the bytes of a file already read (CannotOpen never comes from here).
 TRecoveryReadResult ParseRecoveryFile(std::string_view bytes);
+// The fields before the text, from the first bytes of a file of fileSize
+// bytes: the record without its lines, or the problem its fields or its size
+// show (the checksum is not checked: that takes the whole file).
+TRecoveryReadResult PeekRecoveryFile(std::string_view firstBytes, uint64_t fileSize);
 
 }  // namespace pelm

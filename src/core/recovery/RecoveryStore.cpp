@@ -1,5 +1,7 @@
 #include "core/recovery/RecoveryStore.h"
 
+#include "core/platform/UserFolders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,13 +22,22 @@ namespace {
 constexpr const char* JournalSuffix = ".journal";
 constexpr const char* LockSuffix = ".lock";
 
-// Makes the folder and its missing parents; the last one readable by its owner only.
+// Makes the folder and its missing parents, and checks it is the user's own.
 void MakeFolder(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw ERecoveryJournal(
-            Format("Cannot create the folder \"%s\". %s", folder.c_str(), SystemErrorText(errno).c_str()));
+    const FolderCheck check = PreparePrivateFolder(folder);
+    switch (check.problem) {
+        case FolderProblem::None: return;
+        case FolderProblem::NoHome: throw ERecoveryJournal("No home folder is known for the recovery files");
+        case FolderProblem::CannotCreate:
+            throw ERecoveryJournal(Format("Cannot create the folder \"%s\". %s", folder.c_str(),
+                                          SystemErrorText(check.error).c_str()));
+        case FolderProblem::NotFolder:
+            throw ERecoveryJournal(Format("\"%s\" is not a folder", folder.c_str()));
+        case FolderProblem::NotOwned:
+            throw ERecoveryJournal(Format("The folder \"%s\" belongs to another user", folder.c_str()));
+        case FolderProblem::OthersWrite:
+            throw ERecoveryJournal(Format("Other users may write into the folder \"%s\"", folder.c_str()));
+    }
 }
 
 // Opens and locks a lock file without waiting. -1 when another program holds
@@ -84,10 +95,8 @@ std::string NewId() {
 }  // namespace
 
 std::string DefaultRecoveryFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/pelm/recovery";
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : "/tmp") + "/.local/state/pelm/recovery";
+    const std::string state = XdgFolder("XDG_STATE_HOME", "/.local/state");
+    return state.empty() ? std::string() : state + "/pelm/recovery";
 }
 
 TRecoveryClaim::TRecoveryClaim(std::string journal, std::string lock, int lockFd)
@@ -116,6 +125,11 @@ TRecoveryStore::~TRecoveryStore() {
     ::close(lockFd_);
 }
 
+void TRecoveryStore::EnsureOwnLock() {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    ensureOwnLock();
+}
+
 void TRecoveryStore::ensureOwnLock() {
     if (lockFd_ >= 0) return;
     MakeFolder(folder_);
@@ -125,20 +139,21 @@ void TRecoveryStore::ensureOwnLock() {
 }
 
 void TRecoveryStore::Write(const TRecoveryRecord& record) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     ensureOwnLock();
     WriteRecoveryFile(journal_, record);
 }
 
 void TRecoveryStore::Remove() {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     if (::unlink(journal_.c_str()) != 0 && errno != ENOENT)
         throw ERecoveryJournal(
             Format("Cannot remove the recovery file \"%s\". %s", journal_.c_str(), SystemErrorText(errno).c_str()));
 }
 
-std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans() {
+std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans(std::vector<std::string>* refused) {
     std::vector<std::unique_ptr<TRecoveryClaim>> claims;
+    if (!CheckPrivateFolder(folder_).Ok()) return claims;
     DIR* dir = ::opendir(folder_.c_str());
     if (!dir) return claims;
     // Every file of the folder by the id it starts with.
@@ -158,6 +173,12 @@ std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans() {
         const std::string lock = folder_ + "/" + id + LockSuffix;
         const bool hasJournal = std::find(names.begin(), names.end(), id + JournalSuffix) != names.end();
         const bool hasLock = std::find(names.begin(), names.end(), id + LockSuffix) != names.end();
+        struct stat own;
+        if (hasJournal && ::lstat(journal.c_str(), &own) == 0 && ForeignFileProblem(own.st_uid, own.st_mode) != FolderProblem::None) {
+            // Not the user's: never offered, never touched.
+            if (refused) refused->push_back(journal);
+            continue;
+        }
         // A journal whose lock is missing (it could not be made) gets one
         // now, so that it is claimed once.
         int fd = -1;
@@ -177,7 +198,9 @@ std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans() {
             continue;
         }
         struct stat st;
-        const int64_t when = ::stat(journal.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+        const int64_t when = ::stat(journal.c_str(), &st) == 0
+                                 ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                                 : 0;
         found.emplace_back(when, std::make_unique<TRecoveryClaim>(journal, lock, fd));
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -186,7 +209,7 @@ std::vector<std::unique_ptr<TRecoveryClaim>> TRecoveryStore::ClaimOrphans() {
 }
 
 void TRecoveryStore::Adopt(TRecoveryClaim& claim) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     ensureOwnLock();
     if (::rename(claim.journal_.c_str(), journal_.c_str()) != 0)
         throw ERecoveryJournal(Format("Cannot rename the recovery file \"%s\". %s", claim.journal_.c_str(),

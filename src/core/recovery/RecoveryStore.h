@@ -20,7 +20,8 @@
 namespace pelm {
 
 // $XDG_STATE_HOME/pelm/recovery (an unset or relative XDG_STATE_HOME means
-// ~/.local/state); not created here.
+// ~/.local/state, the home folder from the password database when HOME is not
+// set); not created here. Empty when no home folder is known.
 std::string DefaultRecoveryFolder();
 
 // A recovery file left by a program that is gone, locked for as long as this
@@ -56,8 +57,12 @@ public:
     // This program's recovery file.
     const std::string& OwnPath() const { return journal_; }
 
-    // Writes this program's recovery file; the folder (mode 0700) and the lock
-    // are made at the first write. Throws ERecoveryJournal.
+    // Makes the folder (mode 0700) and this program's lock when they are not
+    // there yet. Throws ERecoveryJournal, also for a folder that is not the
+    // user's own (UserFolders.h).
+    void EnsureOwnLock();
+    // Writes this program's recovery file whole, in the format of the
+    // program's earlier versions (RecoveryJournal.h). Throws ERecoveryJournal.
     void Write(const TRecoveryRecord& record);
     // Removes this program's recovery file, if there is one. Throws
     // ERecoveryJournal when it stays.
@@ -66,8 +71,10 @@ public:
     // The recovery files whose programs are gone, newest first; each is locked
     // until its claim is destroyed. Leftovers of such programs that hold no
     // text (a temporary file of a write cut short, a lock without a journal)
-    // are removed on the way.
-    std::vector<std::unique_ptr<TRecoveryClaim>> ClaimOrphans();
+    // are removed on the way. Nothing in a folder that is not the user's own;
+    // recovery files another user owns, or others may write, are not claimed
+    // but named in refused.
+    std::vector<std::unique_ptr<TRecoveryClaim>> ClaimOrphans(std::vector<std::string>* refused = nullptr);
     // Makes a claimed file this program's own recovery file (a rename, so the
     // text is never out of a file) and removes the claim's lock.
     void Adopt(TRecoveryClaim& claim);
@@ -75,7 +82,7 @@ public:
 private:
     void ensureOwnLock();
 
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::string folder_;
     std::string id_;
     std::string journal_;

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "core/platform/Cp1251.h"
+#include "core/platform/Errors.h"
 
 namespace pelm {
 
@@ -32,6 +33,21 @@ QString MessageText(std::string_view bytes) {
 
 QString FileNamePart(const QString& fileName) {
     return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString FolderProblemText(const FolderCheck& check) {
+    switch (check.problem) {
+        case FolderProblem::None: break;
+        case FolderProblem::NoHome:
+            return QStringLiteral("не найдена: домашняя папка пользователя не известна (переменная HOME не задана, "
+                                  "и в базе пользователей её нет)");
+        case FolderProblem::CannotCreate:
+            return QStringLiteral("не удалось создать: ") + MessageText(SystemErrorText(check.error));
+        case FolderProblem::NotFolder: return QStringLiteral("— не папка (файл или символическая ссылка)");
+        case FolderProblem::NotOwned: return QStringLiteral("принадлежит другому пользователю");
+        case FolderProblem::OthersWrite: return QStringLiteral("открыта для записи другим пользователям");
+    }
+    return QString();
 }
 
 }  // namespace pelm

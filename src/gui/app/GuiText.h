@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/check/CheckText.h"
+#include "core/platform/UserFolders.h"
 
 namespace pelm {
 
@@ -29,5 +30,9 @@ QString MessageText(std::string_view bytes);
 
 // The name without its folders ("/a/b/index.html" -> "index.html").
 QString FileNamePart(const QString& fileName);
+
+// Why a private folder is refused, as the end of a sentence that names it:
+// "Папка «…» " + FolderProblemText(check).
+QString FolderProblemText(const FolderCheck& check);
 
 }  // namespace pelm

@@ -41,6 +41,10 @@ public:
     virtual QString saveFileName(QWidget* owner, const FileDialogRequest& request) = 0;
     // The application's standard error box.
     virtual void showError(QWidget* owner, const QString& message) = 0;
+    // An error box about work going on in the background, shown while the
+    // user may start typing again at any moment: it never takes a typed key
+    // (a key typed into it closes it and goes to the window it belongs to).
+    virtual void showErrorAside(QWidget* owner, const QString& message) { showError(owner, message); }
 };
 
 }  // namespace pelm

@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+
+#include <vector>
 
 namespace pelm {
 
@@ -96,6 +100,53 @@ QString QtPrompts::openFileName(QWidget* owner, const FileDialogRequest& request
 
 QString QtPrompts::saveFileName(QWidget* owner, const FileDialogRequest& request) {
     return runDialog(dlgSave_, owner, true, request);
+}
+
+namespace {
+
+// Hands the keys typed into a box back to the window: the first one closes
+// the box, and each goes to the widget that had the keyboard before it.
+class KeysPassThrough : public QObject {
+public:
+    explicit KeysPassThrough(QDialog& box) : box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Escape is the box's own: it closes it and types nothing.
+        if (key->key() == Qt::Key_Escape) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        typed.push_back({key->key(), key->modifiers(), key->text()});
+        box_.done(QDialog::Rejected);
+        return true;
+    }
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    std::vector<Key> typed;
+
+private:
+    QDialog& box_;
+};
+
+}  // namespace
+
+void QtPrompts::showErrorAside(QWidget* owner, const QString& message) {
+    QPointer<QWidget> target = owner ? owner->window()->focusWidget() : nullptr;
+    if (!target) target = owner;
+    QString caption = owner ? owner->window()->windowIconText() : QString();
+    if (caption.isEmpty()) caption = QApplication::applicationName();
+    QMessageBox box(QMessageBox::Warning, caption, message, QMessageBox::Ok, owner);
+    KeysPassThrough keys(box);
+    box.installEventFilter(&keys);
+    for (QWidget* child : box.findChildren<QWidget*>()) child->installEventFilter(&keys);
+    box.exec();
+    for (const KeysPassThrough::Key& k : keys.typed)
+        if (target) QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, k.key, k.modifiers, k.text));
 }
 
 void QtPrompts::showError(QWidget* owner, const QString& message) {

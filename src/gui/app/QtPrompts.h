@@ -19,6 +19,7 @@ public:
     QString openFileName(QWidget* owner, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* owner, const FileDialogRequest& request) override;
     void showError(QWidget* owner, const QString& message) override;
+    void showErrorAside(QWidget* owner, const QString& message) override;
 
     // Qt takes the patterns from the parentheses of a filter text and splits
     // them at blanks: "HTML (*.htm; *.html)" becomes "HTML (*.htm *.html)".

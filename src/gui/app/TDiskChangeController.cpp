@@ -48,12 +48,14 @@ void TDiskChangeController::BeforeLoad(const QString& fileName, bool setName) {
 }
 
 void TDiskChangeController::AfterLoad() {
+    replaceLink_.reset();
     file_ = loadingFile_;
     if (file_.isEmpty()) watch_.Clear();
     else watch_.Remember(loading_);
 }
 
 void TDiskChangeController::AfterSave() {
+    replaceLink_.reset();
     file_ = main_.DocFileName();
     watch_.Remember(IdentityOfFile(FileNameBytes(file_)));
 }
@@ -93,34 +95,48 @@ void TDiskChangeController::CheckNow() {
     FlagGuard busy(busy_);
     watch_.Asked(*now);
     RunCommand(&main_, prompts_, [&] {
-        if (change == DiskChange::Vanished) askVanished(*now, Occasion::Activation);
+        if (change == DiskChange::Vanished && !becameLink(*now)) askVanished(*now, Occasion::Activation);
         else askChanged(*now, Occasion::Activation);
     });
+}
+
+bool TDiskChangeController::becameLink(const FileIdentity& now) const {
+    return now.link && !(watch_.Known() && watch_.Known()->link);
 }
 
 TDocumentFileHooks::SaveOver TDiskChangeController::BeforeSaveOver() {
     if (file_.isEmpty() || file_ != main_.DocFileName()) return SaveOver::Write;
     const std::optional<FileIdentity> now = IdentityOfFile(FileNameBytes(file_));
     const DiskChange change = watch_.ChangeBeforeSave(now);
-    if (change == DiskChange::None) return SaveOver::Write;
+    // A link the user agreed to replace is replaced, not written through.
+    if (change == DiskChange::None) return now && replaceLink_ == now ? SaveOver::ReplaceLink : SaveOver::Write;
     // A file gone with its folder cannot be created again: the write says so.
     if (change == DiskChange::Vanished && !QFileInfo(QFileInfo(file_).absolutePath()).isDir()) return SaveOver::Write;
     FlagGuard busy(busy_);
     watch_.Asked(*now);
-    return change == DiskChange::Vanished ? askVanished(*now, Occasion::Save) : askChanged(*now, Occasion::Save);
+    return change == DiskChange::Vanished && !becameLink(*now) ? askVanished(*now, Occasion::Save)
+                                                                : askChanged(*now, Occasion::Save);
 }
 
 TDocumentFileHooks::SaveOver TDiskChangeController::askChanged(const FileIdentity& now, Occasion occasion) {
     const bool modified = main_.Session().Modified();
-    QString text = QStringLiteral("Файл ") + quoted(file_) + QStringLiteral(" изменён другой программой.") +
+    const bool link = becameLink(now);
+    const QString target = QFileInfo(file_).symLinkTarget();
+    QString text = QStringLiteral("Файл ") + quoted(file_) +
+                   (link ? QStringLiteral(" заменён другой программой символической ссылкой на \"") + target +
+                               QStringLiteral("\".")
+                         : QStringLiteral(" изменён другой программой.")) +
                    QStringLiteral("\n(") + file_ + QStringLiteral(")\n\n");
     if (occasion == Occasion::Save)
         text += QStringLiteral("Сохранение записало бы текст из редактора поверх этих изменений.\n\n");
     else if (modified)
         text += QStringLiteral("В редакторе есть несохранённые изменения.\n\n");
-    text += QStringLiteral("«Перечитать» загрузит файл с диска заново. «Оставить мой текст» сохранит текст "
-                           "редактора поверх файла при следующем сохранении. «Сохранить как…» запишет текст "
-                           "редактора в другой файл.");
+    text += QStringLiteral("«Перечитать» загрузит файл с диска заново. ") +
+            (link ? QStringLiteral("«Оставить мой текст» заменит ссылку файлом с текстом редактора (после ещё одного "
+                                   "вопроса); файл, на который она указывает, не изменится. ")
+                  : QStringLiteral("«Оставить мой текст» сохранит текст редактора поверх файла при следующем "
+                                   "сохранении. ")) +
+            QStringLiteral("«Сохранить как…» запишет текст редактора в другой файл.");
     const QStringList buttons{QStringLiteral("Перечитать"), QStringLiteral("Оставить мой текст"),
                               QStringLiteral("Сохранить как…"), QStringLiteral("Отмена")};
     switch (prompts_.askChoice(&main_, kCaption, text, buttons)) {
@@ -128,6 +144,18 @@ TDocumentFileHooks::SaveOver TDiskChangeController::askChanged(const FileIdentit
             reload();
             return SaveOver::Skip;
         case 1:
+            if (link) {
+                // Never written through: the link itself is replaced, and only
+                // when the user says so once more.
+                const QString sure = QStringLiteral("Сохранение удалит символическую ссылку ") + quoted(file_) +
+                                     QStringLiteral(" и запишет на её место обычный файл с текстом из редактора. "
+                                                    "Файл, на который она указывает (\"") + target +
+                                     QStringLiteral("\"), останется как есть.\n\nЗаменить ссылку файлом?");
+                if (prompts_.askYesNoCancel(&main_, kCaption, sure) != PromptAnswer::Yes) return SaveOver::Skip;
+                watch_.KeepOurs(now);
+                replaceLink_ = now;
+                return SaveOver::ReplaceLink;
+            }
             watch_.KeepOurs(now);
             return SaveOver::Write;
         case 2:

@@ -7,8 +7,11 @@
 // over that state of the file without asking again), or save the text under
 // another name. A file that is gone: keep the text (the document counts as
 // modified, and Save creates the file again) or close the document; before
-// Save, whether to create it again. Each
-// change is asked about once; a changed file is never written over silently.
+// Save, whether to create it again. A file another program has turned into a
+// symbolic link is named so, and keeping the editor's text replaces the link
+// with a file after a second question: nothing is ever written through it.
+// Each change is asked about once; a changed file is never written over
+// silently.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -57,6 +60,8 @@ private:
     // Reads the file again in the encoding it was read in; false when the
     // user would rather keep the unsaved changes.
     bool reload();
+    // The file was no symbolic link at the last load or save and is one now.
+    bool becameLink(const FileIdentity& now) const;
 
     TfrMain& main_;
     Prompts& prompts_;
@@ -67,6 +72,8 @@ private:
     QString file_;
     std::optional<FileIdentity> loading_;
     QString loadingFile_;
+    // The state of the file (a link) the user chose to replace with a file.
+    std::optional<FileIdentity> replaceLink_;
     bool checkQueued_ = false;
     bool busy_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "core/config/RecentFiles.h"
 #include "core/config/TIniFile.h"
+#include "core/platform/SafeWrite.h"
 #include "core/document/TemplateMarkers.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
@@ -105,6 +106,8 @@ void TDocumentSession::OpenFrom(const QString& fileName, bool setName, const std
     if (setName) {
         docFileName_ = fileName;
         recent_.InsertIfAbsent(FileNameBytes(fileName));
+        // Temporaries of saves of this file that a crash cut short.
+        RemoveSaveLeftovers(SaveTargetOf(FileNameBytes(fileName)));
     } else {
         docFileName_ = NewDocumentName;
     }
@@ -185,10 +188,11 @@ bool TDocumentSession::FileSave() {
         for (TDocumentFileHooks* hook : fileHooks_)
             if (over == TDocumentFileHooks::SaveOver::Write) over = hook->BeforeSaveOver();
     if (over == TDocumentFileHooks::SaveOver::Skip) return false;
-    if (docFileName_ != NewDocumentName && over == TDocumentFileHooks::SaveOver::Write) {
+    if (docFileName_ != NewDocumentName &&
+        (over == TDocumentFileHooks::SaveOver::Write || over == TDocumentFileHooks::SaveOver::ReplaceLink)) {
         if (!ConfirmSaveOverFile()) return false;
         for (TDocumentFileHooks* hook : fileHooks_) hook->BeforeSave();
-        saveLines();
+        saveLines(over == TDocumentFileHooks::SaveOver::ReplaceLink);
         ModFlag(false);
         for (TDocumentFileHooks* hook : fileHooks_) hook->AfterSave();
         saved = true;
@@ -199,21 +203,23 @@ bool TDocumentSession::FileSave() {
     return saved;
 }
 
-void TDocumentSession::saveLines() {
+void TDocumentSession::saveLines(bool replaceLink) {
     const TCodeEditStringList& lines = editor_.Lines();
+    const std::string file = FileNameBytes(docFileName_);
     QMainWindow* main = qobject_cast<QMainWindow*>(window_);
     if (!main || TextShorterThan(lines, TLoadProgressBar::ShownFromBytes)) {
-        lines.SaveTextFile(FileNameBytes(docFileName_));
-        return;
+        lines.SaveTextFile(file, {}, replaceLink);
+    } else {
+        // A large document shows the writing's progress; a cancelled save
+        // leaves the file as it was.
+        TLoadProgressBar progress(main, QStringLiteral("Сохранение файла: %p%"));
+        try {
+            lines.SaveTextFile(file, [&](double f) { return progress.Report(f); }, replaceLink);
+        } catch (const ESaveCancelled&) {
+            throw EAbort();
+        }
     }
-    // A large document shows the writing's progress; a cancelled save leaves
-    // the file as it was.
-    TLoadProgressBar progress(main, QStringLiteral("Сохранение файла: %p%"));
-    try {
-        lines.SaveTextFile(FileNameBytes(docFileName_), [&](double f) { return progress.Report(f); });
-    } catch (const ESaveCancelled&) {
-        throw EAbort();
-    }
+    RemoveSaveLeftovers(SaveTargetOf(file));
 }
 
 void TDocumentSession::dlgSet(int filterIndex, const QString& defaultExt) {

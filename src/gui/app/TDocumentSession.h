@@ -44,9 +44,11 @@ public:
     virtual void AfterSave() = 0;
 
     // What Save does when it is about to write over the document's own file
-    // (not Save As): Write goes on, SaveAs saves under another name instead,
-    // Skip saves nothing (the user cancelled, or chose to reload the file).
-    enum class SaveOver { Write, SaveAs, Skip };
+    // (not Save As): Write goes on, ReplaceLink writes a file in place of the
+    // symbolic link the file has become (not through it), SaveAs saves under
+    // another name instead, Skip saves nothing (the user cancelled, or chose
+    // to reload the file).
+    enum class SaveOver { Write, ReplaceLink, SaveAs, Skip };
     virtual SaveOver BeforeSaveOver() { return SaveOver::Write; }
 };
 
@@ -79,7 +81,7 @@ public:
     // the lines as they were, the document bound to fileName (NewDocumentName:
     // a new document), the kind selected, the caret placed, and the document
     // modified. Asks nothing: the caller has asked about unsaved changes.
-    void OpenRecovered(const QString& fileName, std::optional<DocumentKind> kind, const std::vector<std::string>& lines,
+    void OpenRecovered(const QString& fileName, std::optional<DocumentKind> kind, const TCodeEditStringList& lines,
                        TLineBreakFormat lineBreaks, bool mixedLineBreaks, TBufferCoord caret);
     // Asks about unsaved changes. Returns when the caller may go on; throws
     // EAbort when the caller's command is to be abandoned: on Cancel, and on Yes
@@ -127,9 +129,10 @@ public:
     TListenerList<DocumentKind> OnKindChanged;
 
 private:
-    // Writes the lines to DocFileName, with the progress bar for a large
-    // document; EAbort when the user cancelled.
-    void saveLines();
+    // Writes the lines to DocFileName (replaceLink: in place of the link it
+    // is), with the progress bar for a large document; EAbort when the user
+    // cancelled. Then the leftovers of earlier saves of the file go.
+    void saveLines(bool replaceLink = false);
 
     QWidget* window_;
     TCodeEdit& editor_;

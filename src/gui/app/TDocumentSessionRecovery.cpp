@@ -7,7 +7,7 @@
 namespace pelm {
 
 void TDocumentSession::OpenRecovered(const QString& fileName, std::optional<DocumentKind> kind,
-                                     const std::vector<std::string>& lines, TLineBreakFormat lineBreaks,
+                                     const TCodeEditStringList& lines, TLineBreakFormat lineBreaks,
                                      bool mixedLineBreaks, TBufferCoord caret) {
     TCodeEditStringList& buffer = editor_.Lines();
     {

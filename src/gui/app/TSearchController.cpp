@@ -3,6 +3,7 @@
 // prompt placed beside each match.
 #include "gui/app/TSearchController.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -42,6 +43,9 @@ void TSearchController::ShowSearchDialog(bool replace) {
     } else {
         dialog = std::make_unique<TTextSearchDialog>(window_);
     }
+    QObject::connect(dialog.get(), &TTextSearchDialog::helpRequested, [this] {
+        if (OnHelp) OnHelp();
+    });
 
     TSearchState& s = searchState_;
     dialog->SetSearchBackwards(s.LastBackwards);
@@ -108,7 +112,11 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
         ~ProgressDetach() { e.OnReplaceProgress = nullptr; }
     } detach{editor};
 
+    tally_ = ReplaceTally{};
     const int found = editor.FindAndReplace(s.LastSearchText, s.LastReplaceText, options);
+    auto tell = [this](const QString& text) {
+        if (OnStatusMessage) OnStatusMessage(text);
+    };
     if (editor.ReplaceCancelled()) {
         // Called off: the document is as it was, and nothing is to be said.
     } else if (found == 0) {
@@ -116,11 +124,19 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
         // Nothing found: the selection collapses at its end in the direction of the search.
         TBufferCoord at = backwards ? editor.SelBeginPos() : editor.SelEndPos();
         editor.SetCaretPos(at);
+        if (!s.LastSearchText.empty())
+            tell(QStringLiteral("Не найдено: «%1»").arg(FromCp1251(s.LastSearchText)));
+    } else if (replace) {
+        // Every match found was prompted for until "Все"; that answer replaced
+        // its match and every one found after it.
+        const int replaced = tally_.replaced + (tally_.promptsBeforeAll >= 0 ? found - tally_.promptsBeforeAll : 0);
+        tell(QStringLiteral("Заменено: %1").arg(replaced));
     }
 }
 
 void TSearchController::snEditorReplaceText(const std::string& ASearch, const std::string& AReplace, int Line, int Column,
                                   TCodeReplaceAction& Action) {
+    ++tally_.prompts;
     if (ASearch == AReplace) {
         Action = raSkip;
         return;
@@ -132,9 +148,14 @@ void TSearchController::snEditorReplaceText(const std::string& ASearch, const st
     const QRect area(window_->mapToGlobal(QPoint(0, 0)), window_->size());
 
     if (!ConfirmReplaceDialog) ConfirmReplaceDialog = new TConfirmReplaceDialog();
+    const QRect outer = window_->frameGeometry(), inner = window_->geometry();
+    ConfirmReplaceDialog->SetDecorationHint(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                                     outer.right() - inner.right(), outer.bottom() - inner.bottom()));
     ConfirmReplaceDialog->PlaceNear(area, match.x(), match.y(), match.y() + editor.RowPixelHeight(),
                                     FromCp1251(ASearch));
     Action = prompts.ExecuteConfirmDialog(*ConfirmReplaceDialog);
+    if (Action == raReplace) ++tally_.replaced;
+    else if (Action == raReplaceAll) tally_.promptsBeforeAll = tally_.prompts - 1;
 }
 
 }  // namespace pelm

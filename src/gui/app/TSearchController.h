@@ -3,6 +3,8 @@
 // searches, the two search engines, the dialogs filled from and stored into
 // that memory, the run through the editor's search-replace loop, and the
 // replace prompt placed beside each match.
+#include <QString>
+#include <functional>
 #include <string>
 
 #include "core/document/SearchState.h"
@@ -34,6 +36,12 @@ public:
     const TSearchState& SearchState() const { return searchState_; }
     bool ContinueFromCaret() const { return continueFromCaret_; }
 
+    // Where a run's outcome is told: "Не найдено: «…»", or "Заменено: N"
+    // after a replace run (the beep of a failed search stays).
+    std::function<void(const QString&)> OnStatusMessage;
+    // The dialogs' "?" button and F1: the help page of search.
+    std::function<void()> OnHelp;
+
 private:
     TSearchPrompts& searchPrompts();
 
@@ -41,6 +49,13 @@ private:
     TCodeEdit& editor_;
     TSearchState searchState_;
     bool continueFromCaret_ = false;
+    // The answers of the run's replace prompts: replaced one by one, and
+    // whether (and after how many prompts) "Все" replaced the rest.
+    struct ReplaceTally {
+        int replaced = 0;
+        int prompts = 0;
+        int promptsBeforeAll = -1;
+    } tally_;
     TCodeEditSearch CodeEditSearch;
     TCodeEditRegexSearch CodeEditRegexSearch;
     TSearchPrompts* searchPrompts_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "core/authoring/ColorValue.h"
 #include "core/authoring/RelativePath.h"
+#include "core/authoring/StyleColor.h"
 #include "core/config/TIniFile.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
@@ -131,14 +132,22 @@ void TTagController::WriteValue(const std::string& value) {
 
 void TTagController::pnkPropColorSelectClick() {
     run([&] {
+        // A style row holds CSS declarations: the mixer works on its color
+        // declaration and keeps the others.
+        const std::vector<TTagRow>& rows = model_.Rows();
+        const bool style = !rows.empty() && IsStyleRow(rows[static_cast<size_t>(model_.CurrentRow())].Name);
+        const std::string value = model_.CurrentValue();
         // A bad digit raises here, before the dialog opens.
-        if (const std::optional<uint32_t> start = MixerStartColor(model_.CurrentValue()))
+        if (const std::optional<uint32_t> start =
+                MixerStartColor(style ? StyleColorValue(value).value_or(std::string()) : value))
             dlgColor = QColor(*start & 0xFF, (*start >> 8) & 0xFF, (*start >> 16) & 0xFF);
         const std::optional<QColor> chosen = tagPrompts().pickColor(&main_, dlgColor);
         if (!chosen) return;
         dlgColor = chosen->toRgb();
-        WriteValue(HtmlColor(static_cast<uint32_t>(dlgColor.red()) | static_cast<uint32_t>(dlgColor.green()) << 8 |
-                             static_cast<uint32_t>(dlgColor.blue()) << 16));
+        const std::string color = HtmlColor(static_cast<uint32_t>(dlgColor.red()) |
+                                            static_cast<uint32_t>(dlgColor.green()) << 8 |
+                                            static_cast<uint32_t>(dlgColor.blue()) << 16);
+        WriteValue(style ? SetStyleColor(value, color) : color);
     });
 }
 

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 
 #include "core/encoding/TextEncoding.h"
@@ -104,23 +106,68 @@ void TTestDrive::Start(TfrMain& window) {
     QTimer::singleShot(0, &window, [this, &window] { run(window); });
 }
 
+namespace {
+
+// Sends one key of text at i (a "\n" is Enter, "\\" a backslash) and returns
+// the index after it.
+qsizetype SendKey(TfrMain& window, const QString& text, qsizetype i) {
+    QString ch = text.mid(i, 1);
+    int key = 0;
+    if (ch == QLatin1String("\\") && i + 1 < text.size()) {
+        ch = text.mid(++i, 1);
+        if (ch == QLatin1String("n")) key = Qt::Key_Return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key ? QString() : ch);
+    QCoreApplication::sendEvent(window.snEditor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key ? QString() : ch);
+    QCoreApplication::sendEvent(window.snEditor, &release);
+    return i + 1;
+}
+
+long long MonotonicMs() {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+void TTestDrive::typeNext(TfrMain& window) {
+    if (typed_ >= typing_.size()) {
+        run(window);
+        return;
+    }
+    typed_ = SendKey(window, typing_, typed_);
+    ++keys_;
+    std::fprintf(stderr, "pelm-test-typed: %d %lld\n", keys_, MonotonicMs());
+    std::fflush(stderr);
+    QTimer::singleShot(paceMs_, &window, [this, &window] { typeNext(window); });
+}
+
 void TTestDrive::run(TfrMain& window) {
-    for (const QString& line : commands_) {
+    while (next_ < commands_.size()) {
+        const QString line = commands_[next_++];
         const QString word = line.section(QLatin1Char(' '), 0, 0);
         const QString rest = line.section(QLatin1Char(' '), 1);
         if (word == QLatin1String("type")) {
-            for (qsizetype i = 0; i < rest.size(); ++i) {
-                QString ch = rest.mid(i, 1);
-                int key = 0;
-                if (ch == QLatin1String("\\") && i + 1 < rest.size()) {
-                    ch = rest.mid(++i, 1);
-                    if (ch == QLatin1String("n")) key = Qt::Key_Return;
-                }
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key ? QString() : ch);
-                QCoreApplication::sendEvent(window.snEditor, &press);
-                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key ? QString() : ch);
-                QCoreApplication::sendEvent(window.snEditor, &release);
+            if (paceMs_ > 0) {
+                typing_ = rest;
+                typed_ = 0;
+                keys_ = 0;
+                QTimer::singleShot(paceMs_, &window, [this, &window] { typeNext(window); });
+                return;
             }
+            for (qsizetype i = 0; i < rest.size();) i = SendKey(window, rest, i);
+        } else if (word == QLatin1String("pace")) {
+            paceMs_ = rest.toInt();
+        } else if (word == QLatin1String("wait")) {
+            QTimer::singleShot(rest.toInt(), &window, [this, &window] { run(window); });
+            return;
+        } else if (word == QLatin1String("goto")) {
+            const int line = std::clamp(rest.toInt(), 1, std::max(1, window.snEditor->Lines().Count()));
+            window.snEditor->Model().SetCaretPos({window.snEditor->Lines().LineLength(line - 1) + 1, line});
+        } else if (word == QLatin1String("shot")) {
+            window.grab().save(rest);
         } else if (word == QLatin1String("save")) {
             window.pnkFileSaveClick();
         } else if (word == QLatin1String("state")) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include <stdlib.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,6 +32,7 @@
 #include "core/editor/TCodeEditStringList.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "gui/app/AppTitle.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
@@ -49,7 +54,9 @@
 #include "gui/preview/TLivePreview.h"
 #include "gui/ui/Icons.h"
 #include "gui/ui/Themes.h"
+#include "gui/ui/TStatusMessage.h"
 #include "gui/ui/TStatusPanel.h"
+#include "gui/ui/TStatusTail.h"
 
 namespace pelm {
 
@@ -73,8 +80,22 @@ TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList&
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     // An installed program's data folder belongs to the installation: its
     // settings live in the user's folder, started from the shipped pelm.ini.
-    settingsFileName_ = FileNameFromBytes(IsInstalledDataDir(FileNameBytes(dir)) ? UserSettingsFileName()
-                                                                                 : SettingsFileName(FileNameBytes(dir)));
+    FolderCheck settingsCheck;
+    settingsFileName_ = FileNameFromBytes(IsInstalledDataDir(FileNameBytes(dir))
+                                              ? UserSettingsFileName(&settingsCheck)
+                                              : SettingsFileName(FileNameBytes(dir), &settingsCheck));
+    if (settingsFileName_.isEmpty()) {
+        // Settings another user could have written are not read: this run
+        // keeps its own in a folder made for it alone, from the shipped ones.
+        settingsProblem_ = QStringLiteral("Папка настроек \"") + FileNameFromBytes(UserSettingsFolder()) +
+                           QStringLiteral("\" ") + FolderProblemText(settingsCheck) +
+                           QStringLiteral(". Программа работает с настройками по умолчанию, и изменения настроек "
+                                          "не сохранятся после выхода.");
+        temporarySettings_ = QDir(QDir::tempPath()).filePath(QStringLiteral("pelm-settings-XXXXXX"));
+        QByteArray folder = QFile::encodeName(temporarySettings_);
+        temporarySettings_ = ::mkdtemp(folder.data()) ? QFile::decodeName(folder) : QString();
+        settingsFileName_ = temporarySettings_ + QStringLiteral("/pelm.ini");
+    }
     // Settings kept in the user's folder start as a copy of the shipped ones.
     SeedSettingsFile(FileNameBytes(settingsFileName_), FileNameBytes(dir));
     // The theme is set before the controls exist, so that they are made in it;
@@ -95,6 +116,7 @@ TfrMain::~TfrMain() {
     spell_.reset();
     // The highlighters go before the editor, which is destroyed with the window.
     snEditor->SetHighlighter(nullptr);
+    if (!temporarySettings_.isEmpty()) QDir(temporarySettings_).removeRecursively();
 }
 
 void TfrMain::createControls() {
@@ -117,17 +139,15 @@ void TfrMain::createControls() {
                                                                                 : PerlHighlighter1;
         slot = std::move(hl);
     }
+    // What "Сбросить" in the settings goes back to, and what pelm.ini's
+    // colours are read over.
+    for (int k = 0; k < kDocumentKindCount; ++k)
+        if (const TCustomHighlighter* hl = HighlighterOf(static_cast<DocumentKind>(k)))
+            builtInLooks_[static_cast<size_t>(k)] = AttributeLooks(*hl);
 
     snEditor = new TCodeEdit(this);
     snEditor->setObjectName(QStringLiteral("snEditor"));
-    QFont editorFont(QStringLiteral("Courier New"));
-    editorFont.setStyleHint(QFont::TypeWriter);
-    editorFont.setPixelSize(13);
-    snEditor->SetEditorFont(editorFont);
-    QFont gutterFont(QStringLiteral("Courier New"));
-    gutterFont.setStyleHint(QFont::TypeWriter);
-    gutterFont.setPixelSize(11);
-    snEditor->SetGutterFont(gutterFont);
+    SetEditorFonts(QString::fromLatin1(kBuiltInFontName), kBuiltInFontSize);
     snEditor->SetActiveLineColor(clInfoBk);
     snEditor->SetScrollHintFormat(shfTopToBottom);
     snEditor->SetWantTabs(true);
@@ -194,8 +214,13 @@ void TfrMain::createControls() {
     createMenus();
 
     // What the window shows of the document.
-    session_->OnModifiedChanged.Subscribe(
-        [this](bool modified) { barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF())); });
+    // The icon is set again only when the flag changes: every keystroke tells
+    // the flag, and a new picture would lay the whole status bar out anew.
+    session_->OnModifiedChanged.Subscribe([this, shown = std::optional<bool>()](bool modified) mutable {
+        if (shown == modified) return;
+        shown = modified;
+        barStatus[0]->setPixmap(StatusIcon(modified, devicePixelRatioF()));
+    });
     session_->OnTitleChanged.Subscribe([this] { ReloadTitle(); });
     session_->OnKindChanged.Subscribe([this](DocumentKind kind) {
         barStatus[2]->setText(QString::fromLatin1(KindStatusText(kind)));
@@ -204,6 +229,15 @@ void TfrMain::createControls() {
     tags_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    // After the panels: the caret's place and the commands' messages, in the
+    // room the panels leave.
+    barTail = new TStatusTail(this);
+    statusBar()->addWidget(barTail, 1);
+    caret_ = std::make_unique<TCaretController>(*this);
+    barMessage = new TStatusMessage(this);
+    barTail->AddPanel(barMessage, barMessage->sizeHint().width());
+    search_->OnStatusMessage = [this](const QString& text) { barMessage->ShowMessage(text); };
+    search_->OnHelp = [this] { pnkHelpSearchClick(); };
     // A file changed or deleted by another program: asked about at activation
     // and before Save. Closing a deleted file's document starts a new one of
     // its kind, as File → New would, without the save question.
@@ -230,6 +264,7 @@ void TfrMain::createControls() {
 // shows it and the window opens in the state reached.
 void TfrMain::FormCreate(const QString& dir, const QStringList& arguments) {
     try {
+        if (!settingsProblem_.isEmpty()) prompts_->showError(this, settingsProblem_);
         setAcceptDrops(true);
         RestoreWindowLayout(this, settingsFileName_);
         settingsFile_ = std::make_unique<TIniFile>(FileNameBytes(settingsFileName_));

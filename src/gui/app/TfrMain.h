@@ -24,6 +24,7 @@
 
 #include "core/authoring/TCodeAutoCorrect.h"
 #include "core/config/AppOptions.h"
+#include "core/config/EditorLook.h"
 #include "core/document/DocumentKind.h"
 #include "core/config/RecentFiles.h"
 #include "core/document/SearchState.h"
@@ -60,6 +61,8 @@ class TLivePreview;
 class TRecoveryController;
 class TSpellController;
 class THtmlCheckController;
+class TCaretController;
+class TStatusMessage;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -84,8 +87,18 @@ public:
     void CheckFileSave();
     // Reads the options of pelm.ini and pushes them into the editor, the
     // recent-files list, the theme, the browser menu items, the autocorrect
-    // list and the tag list (TfrMainOptions.cpp).
+    // list and the tag list (TfrMainOptions.cpp), then the key map, the
+    // editor's font and the highlighters' colours (ApplyLook, TfrMainLook.cpp).
     void ApplyOptions();
+    void ApplyLook();
+    // The editor's font of a face and a pixel size, and the gutter's, the same
+    // face in proportion.
+    void SetEditorFonts(const QString& family, int pixelSize);
+    // A kind's highlighter attributes as the program builds them, before
+    // pelm.ini changes them (empty for a kind without a highlighter).
+    const std::vector<TAttributeLook>& BuiltInLooks(DocumentKind kind) const {
+        return builtInLooks_[static_cast<int>(kind)];
+    }
     // Restores the caret saved for the document and expands a new document's
     // template markers.
     void FindTemplates();
@@ -134,6 +147,9 @@ public:
     void pnkSearchFindBackClick();
     void ShowSearchDialog(bool replace);
     void RunSearch(bool replace, bool backwards);
+    // "Перейти к строке" (Ctrl+G, or a click on the caret panel; TCaretController).
+    void pnkSearchGoToLineClick();
+    TCaretController* Caret() const { return caret_.get(); }
     void snEditorReplaceText(const std::string& ASearch, const std::string& AReplace, int Line, int Column,
                              TCodeReplaceAction& Action);
     // The dialogs, the replace prompt and the beep (nullptr: the real ones).
@@ -182,6 +198,10 @@ public:
     std::unique_ptr<TCustomHighlighter> PerlHighlighter1;
     TCustomHighlighter* HighlighterOf(DocumentKind kind);
     std::array<TStatusPanel*, 6> barStatus{};
+    // After the panels, in the room they leave (TStatusTail): the caret's
+    // place (TCaretController) and short messages of the commands.
+    class TStatusTail* barTail = nullptr;
+    TStatusMessage* barMessage = nullptr;
     QPushButton* btnDonate = nullptr;
     QDockWidget* pnlTagInsert = nullptr;
     QComboBox* cmbTagName = nullptr;
@@ -225,6 +245,11 @@ private:
     // pelm.ini (in the program's folder when it can be written), known
     // before ProgramDir is set, for the layout calls.
     QString settingsFileName_;
+    // The user's settings folder was refused (another user's, open to others'
+    // writes, no home): why, shown at start-up, and the private temporary
+    // folder this run keeps its settings in instead.
+    QString settingsProblem_;
+    QString temporarySettings_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
     QString programDir_;
@@ -244,6 +269,8 @@ private:
     // After the session, so that they go first: they follow its lists.
     std::unique_ptr<TSpellController> spell_;
     std::unique_ptr<THtmlCheckController> htmlCheck_;
+    std::unique_ptr<TCaretController> caret_;
+    std::array<std::vector<TAttributeLook>, kDocumentKindCount> builtInLooks_;
     // Last, so that it goes first: its destruction removes the recovery file.
     std::unique_ptr<TRecoveryController> recovery_;
 
@@ -281,6 +308,7 @@ public:
     QAction* pnkFilePrint = nullptr;
     QAction* pnkFileExit = nullptr;
     QMenu* pnkServiceHl = nullptr;
+    QAction* pnkSearchGoToLine = nullptr;
     QAction* pnkEditUndo = nullptr;
     QAction* pnkEditRedo = nullptr;
     QAction* pnkEditCut = nullptr;
@@ -310,6 +338,9 @@ public:
     void pnkServiceScriptRunClick();
     void RunScript(const QString& fileName);
     void pnkHelpAboutClick();
+    // The help page of search and the regular-expression dialect (also the
+    // search dialogs' "?" button and F1).
+    void pnkHelpSearchClick();
     void pnkHelpSiteClick();
     void pnkHelpMailClick();
     void ClearRecentFiles() { mruOpenRecent_.Clear(); }

@@ -107,6 +107,7 @@ void TEncodingController::AfterLoad() {
     if (!std::exchange(keeping_, false))
         chosen_ = report.source == DetectionSource::Chosen || report.source == DetectionSource::Remembered;
     fileEncoding_ = report.encoding;
+    keptDeclarations_.clear();
     readOnly_ = report.problem.has_value();
     main_.snEditor->SetReadOnly(readOnly_);
     showEncoding();
@@ -130,14 +131,19 @@ void TEncodingController::BeforeSave() {
         throw EError(QStringLiteral("Файл открыт только для чтения: редактор показывает не весь его текст, "
                                     "и сохранение испортило бы файл.").toStdString());
     const auto problem = codec_.FindUnencodable(main_.snEditor->Lines());
-    if (!problem) return;
-    const QString text = QStringLiteral("Символ ") + characterText(problem->codePoint) +
-                         QStringLiteral(" в строке %1 нельзя записать в кодировке ").arg(problem->line) +
-                         encodingName(codec_.Encoding()) + QStringLiteral(".\nСохранить файл в UTF-8?");
-    if (main_.prompts_->askYesNoCancel(&main_, QStringLiteral("Вопрос"), text) != PromptAnswer::Yes) throw EAbort();
-    codec_.SetEncoding(Utf8(false));
-    chosen_ = true;
-    showEncoding();
+    if (problem) {
+        const QString text = QStringLiteral("Символ ") + characterText(problem->codePoint) +
+                             QStringLiteral(" в строке %1 нельзя записать в кодировке ").arg(problem->line) +
+                             encodingName(codec_.Encoding()) + QStringLiteral(".\nСохранить файл в UTF-8?");
+        if (main_.prompts_->askYesNoCancel(&main_, QStringLiteral("Вопрос"), text) != PromptAnswer::Yes)
+            throw EAbort();
+        codec_.SetEncoding(Utf8(false));
+        chosen_ = true;
+        showEncoding();
+    }
+    // The text's own declaration, which a browser believes, must not name
+    // another encoding than the one written.
+    offerDeclarationUpdate(true);
 }
 
 void TEncodingController::Restore(const TextEncoding& e) {
@@ -198,6 +204,7 @@ void TEncodingController::SaveIn(const TextEncoding& e) {
     showEncoding();
     // The file on disk is not in the chosen encoding until the next save.
     main_.ModFlag(true);
+    main_.run([&] { offerDeclarationUpdate(false); });
 }
 
 void TEncodingController::showEncoding() {

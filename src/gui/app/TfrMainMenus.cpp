@@ -136,6 +136,9 @@ void TfrMain::createMenus() {
          &TfrMain::pnkSearchFindNextClick);
     item(pnkSearch, "pnkSearchFindBack", QStringLiteral("Найти &назад"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
          &TfrMain::pnkSearchFindBackClick);
+    pnkSearch->addSeparator();
+    pnkSearchGoToLine = item(pnkSearch, "pnkSearchGoToLine", QStringLiteral("Перейти к &строке..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_G), &TfrMain::pnkSearchGoToLineClick);
 
     // Service menu: the highlighter submenu.
     pnkServiceHl = submenu(pnkService, "pnkServiceHl", QStringLiteral("&Подсветка"));

@@ -56,6 +56,8 @@ void TfrMain::ApplyOptions() {
     const TCheckOptions check = ReadCheckOptions(*settingsFile_);
     spell_->ApplyOptions(check);
     htmlCheck_->ApplyOptions(check);
+    // 15-17, from the program's own sections: the key map, the font, the colours.
+    ApplyLook();
 }
 
 }  // namespace pelm

@@ -1,5 +1,6 @@
 // The main window's search commands, forwarded to its search controller.
 #include "gui/app/Commands.h"
+#include "gui/app/TCaretController.h"
 #include "gui/app/TSearchController.h"
 #include "gui/app/TfrMain.h"
 
@@ -19,6 +20,10 @@ void TfrMain::pnkSearchFindNextClick() {
 
 void TfrMain::pnkSearchFindBackClick() {
     run([&] { RunSearch(false, true); });
+}
+
+void TfrMain::pnkSearchGoToLineClick() {
+    run([&] { caret_->pnkSearchGoToLineClick(); });
 }
 
 void TfrMain::ShowSearchDialog(bool replace) { search_->ShowSearchDialog(replace); }

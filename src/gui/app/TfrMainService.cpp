@@ -39,6 +39,7 @@ void TfrMain::createServiceHelpMenus() {
     pnkHelpTag->setEnabled(false);
     addAction(pnkHelpTag);
     pnkHelp->addAction(pnkHelpTag);
+    item(pnkHelp, "pnkHelpSearch", QStringLiteral("Поиск и р&егулярные выражения"), &TfrMain::pnkHelpSearchClick);
     pnkHelp->addSeparator();
     item(pnkHelp, "pnkHelpSite", QStringLiteral("Посетить &сайт"), &TfrMain::pnkHelpSiteClick);
     item(pnkHelp, "pnkHelpMail", QStringLiteral("&Письмо автору"), &TfrMain::pnkHelpMailClick);
@@ -82,6 +83,8 @@ void TfrMain::pnkHelpSiteClick() { ShellOpen(this, MakerSite); }
 void TfrMain::pnkHelpMailClick() {
     ShellOpen(this, AuthorMailLink());
 }
+
+void TfrMain::pnkHelpSearchClick() { ShellOpen(this, programDir_ + QStringLiteral("Help/Search.html")); }
 
 void TfrMain::pnkHelpAboutClick() {
     run([&] {

@@ -1,7 +1,9 @@
 #include "gui/dialogs/TConfirmReplaceDialog.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "core/document/SearchState.h"
 
@@ -44,10 +46,20 @@ TConfirmReplaceDialog::~TConfirmReplaceDialog() = default;
 
 void TConfirmReplaceDialog::PlaceNear(const QRect& area, int x, int top, int bottom, const QString& text) {
     lblConfirmation->setText(QStringLiteral("%1").arg(text));
-    const QRect frame = frameGeometry();
+    // Before its first showing the dialog has no frame yet; the title bar it
+    // will get must not cover the match all the same.
+    QRect frame = frameGeometry();
+    if (frame == geometry()) frame = geometry().marginsAdded(decoration_);
     int left = 0, dialogTop = 0;
     PlaceNearPosition(TRect{area.left(), area.top(), area.width(), area.height()}, x, top, bottom, frame.width(),
                       frame.height(), left, dialogTop);
+    QScreen* screen = QGuiApplication::screenAt(QPoint(x, top));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        dialogTop = KeepOffMatchOnScreen(TRect{room.left(), room.top(), room.width(), room.height()}, top, bottom,
+                                         frame.height(), dialogTop);
+    }
     // move() places the frame's top-left corner.
     move(left, dialogTop);
 }

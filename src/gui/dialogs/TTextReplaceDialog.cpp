@@ -20,6 +20,7 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget* parent) : TTextSearchDialog(pare
     MoveControlsBelowSearchText(room);
     btnOk->move(btnOk->x() + 2, btnOk->y() + 2);
     btnCancel->move(btnCancel->x() + 2, btnCancel->y() + 2);
+    btnHelp->move(btnHelp->x(), btnHelp->y() + 2);
     Label2 = new QLabel(QStringLiteral("Заменить на"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(8, 56, 305, 16);

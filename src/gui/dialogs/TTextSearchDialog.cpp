@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +68,12 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
     btnCancel->setGeometry(238, 256, 75, 26);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnHelp = new QPushButton(QStringLiteral("?"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setGeometry(8, 256, 26, 26);
+    btnHelp->setAutoDefault(false);
+    btnHelp->setToolTip(QStringLiteral("Справка: поиск и регулярные выражения (F1)"));
+    connect(btnHelp, &QPushButton::clicked, this, &TTextSearchDialog::helpRequested);
 
     // Tab order: the top-level controls, and inside the group its own order.
     setTabOrder(cbSearchText, cbSearchWholeWords);
@@ -78,12 +85,13 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
     setTabOrder(rbForward, rbBackward);
     setTabOrder(rbBackward, btnOk);
     setTabOrder(btnOk, btnCancel);
+    setTabOrder(btnCancel, btnHelp);
     cbSearchText->setFocus();
 }
 
 void TTextSearchDialog::MoveControlsBelowSearchText(int dy) {
     for (QWidget* w : {static_cast<QWidget*>(gbSearchOptions), static_cast<QWidget*>(rgSearchDirection),
-                       static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel)})
+                       static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(btnHelp)})
         w->move(w->x(), w->y() + dy);
 }
 
@@ -95,6 +103,15 @@ void TTextSearchDialog::showEvent(QShowEvent* event) {
         move(r.topLeft());
     }
     QDialog::showEvent(event);
+}
+
+void TTextSearchDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        emit helpRequested();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TTextSearchDialog::SearchBackwards() const { return rbBackward->isChecked(); }

@@ -54,9 +54,15 @@ public:
     QRadioButton* rbBackward = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+    // "?": the help page of search and regular expressions (as F1 is).
+    QPushButton* btnHelp = nullptr;
+
+signals:
+    void helpRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Moves the controls below the search text down by dy pixels (the replace
     // dialog's room for its second box).
     void MoveControlsBelowSearchText(int dy);

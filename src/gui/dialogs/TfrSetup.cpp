@@ -26,6 +26,7 @@
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
 #include "gui/dialogs/TSetupCheckGroups.h"
+#include "gui/dialogs/TFontColorsPage.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -85,6 +86,8 @@ void TfrSetup::createPages() {
     pcSetup->addTab(createCharsPage(), QStringLiteral("Си&мволы"));
     pcSetup->addTab(createTemplatesPage(), QStringLiteral("Шаблоны"));
     pcSetup->addTab(createOtherPage(), QStringLiteral("Прочее"));
+    pgFontColors = new TFontColorsPage(main_);
+    pcSetup->addTab(pgFontColors, QStringLiteral("Шрифт и цвета"));
 
     btnOK = new QPushButton(QStringLiteral("ОК"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -151,6 +154,10 @@ QWidget* TfrSetup::createLookPage() {
     edtPolosa->setObjectName(QStringLiteral("edtPolosa"));
     edtPolosa->setToolTip(QStringLiteral("Символ, после которого будет следовать полоска"));
     for (TNumberField* f : {edtTabWidth, edtLastHistory, edtPolosa}) f->setMinimumWidth(70);
+    cmbCtrlY = new QComboBox(editor);
+    cmbCtrlY->setObjectName(QStringLiteral("cmbCtrlY"));
+    cmbCtrlY->addItems({QStringLiteral("Удалить строку (классическая раскладка)"), QStringLiteral("Повторить")});
+    cmbCtrlY->setToolTip(QStringLiteral("«Повторить»: Ctrl+Y повторяет отменённое, Ctrl+Shift+Y удаляет строку"));
 
     auto* grid = new QGridLayout(editor);
     grid->addWidget(Buddy(QStringLiteral("Цвет &активной строки: "), cmbActiveCol, editor), 0, 0);
@@ -164,6 +171,8 @@ QWidget* TfrSetup::createLookPage() {
     grid->addWidget(new QLabel(QStringLiteral("файлов"), editor), 4, 2);
     grid->addWidget(Buddy(QStringLiteral("Ограничивающая &полоса"), edtPolosa, editor), 5, 0);
     grid->addWidget(edtPolosa, 5, 1);
+    grid->addWidget(Buddy(QStringLiteral("Ctrl+&Y:"), cmbCtrlY, editor), 6, 0);
+    grid->addWidget(cmbCtrlY, 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(page);
@@ -379,6 +388,8 @@ void TfrSetup::FormCreate() {
     cmbCase->setCurrentIndex(tagCase == 0 || tagCase == 1 ? tagCase : -1);
     // Spell checking and tidy.
     pageCheck->Load(ReadCheckOptions(ini));
+    // The program's own settings: the key map (the font and colours fill their page).
+    cmbCtrlY->setCurrentIndex(ReadLookOptions(ini).CtrlY == TCtrlYKey::Redo ? 1 : 0);
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -482,6 +493,10 @@ bool TfrSetup::btnApplyClick() {
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
         WriteCheckOptions(ini, pageCheck->Options());
+        // Then the program's own sections: the key map, the font, the colours.
+        WriteLookOptions(ini, TLookOptions{pgFontColors->FontName(), pgFontColors->FontSize(),
+                                           cmbCtrlY->currentIndex() == 1 ? TCtrlYKey::Redo : TCtrlYKey::DeleteLine});
+        pgFontColors->WriteColors(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

@@ -21,6 +21,7 @@ namespace pelm {
 
 class Prompts;
 class TColorList;
+class TFontColorsPage;
 class TNumberField;
 class TPairGrid;
 class TSetupCheckGroups;
@@ -87,6 +88,10 @@ public:
     QComboBox* cmbCase = nullptr;
     // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
     TSetupCheckGroups* pageCheck = nullptr;
+    // What Ctrl+Y does: 0 deletes the line (the classic keys), 1 redoes.
+    QComboBox* cmbCtrlY = nullptr;
+    // The page "Шрифт и цвета".
+    TFontColorsPage* pgFontColors = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;

@@ -332,6 +332,7 @@ void TCodeEdit::CaretChanged() {
         const TDisplayCoord d = model_->CaretDisplayPos();
         repaintRows(d.Row, d.Row);
     }
+    emit caretMoved();
 }
 
 void TCodeEdit::updateScrollBars() {

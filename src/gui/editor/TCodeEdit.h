@@ -134,6 +134,11 @@ public:
     // paints, passed on to the screen (for tests); nullptr: none.
     void SetPaintRecorder(TRecordingCanvas* recorder) { recorder_ = recorder; }
 
+signals:
+    // The caret may have moved: sent once at the end of every command, edit
+    // and caret placement (and when the editor gains or loses the keyboard).
+    void caretMoved();
+
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -5,11 +5,6 @@
 
 namespace pelm {
 
-namespace {
-// Room kept free on each side of an elided text.
-constexpr int kTextPadding = 2;
-}  // namespace
-
 TStatusPanel::TStatusPanel(const QString& hint, int width, Qt::TextElideMode elide, QWidget* parent)
     : QLabel(parent), width_(width), elide_(elide) {
     setToolTip(hint);
@@ -22,7 +17,7 @@ TStatusPanel::TStatusPanel(const QString& hint, int width, Qt::TextElideMode eli
 QSize TStatusPanel::sizeHint() const {
     QSize size = QLabel::sizeHint();
     if (width_ > 0) size.setWidth(width_);
-    else if (elide_ != Qt::ElideNone) size.rwidth() += 2 * kTextPadding;
+    else if (elide_ != Qt::ElideNone) size.rwidth() += 2 * TextPadding;
     return size;
 }
 
@@ -33,7 +28,7 @@ QSize TStatusPanel::minimumSizeHint() const {
 }
 
 QRect TStatusPanel::textArea() const {
-    return contentsRect().adjusted(margin() + kTextPadding, 0, -margin() - kTextPadding, 0);
+    return contentsRect().adjusted(margin() + TextPadding, 0, -margin() - TextPadding, 0);
 }
 
 QString TStatusPanel::ShownText() const {

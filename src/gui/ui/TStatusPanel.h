@@ -15,6 +15,8 @@ public:
 
     // The text as the panel shows it at its present width.
     QString ShownText() const;
+    // Room kept free on each side of an elided text.
+    static constexpr int TextPadding = 2;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

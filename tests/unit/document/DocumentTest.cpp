@@ -153,3 +153,19 @@ TEST(SearchState, PromptPlacement) {
     PlaceNearPosition(TRect{0, 0, 300, 300}, 50, 10, 20, 328, 66, left, top);  // wider than the area: centred
     EXPECT_EQ(left, -14);
 }
+
+TEST(SearchState, PromptMovesToTheOtherSideOfTheMatchWhenTheScreenEnds) {
+    const TRect screen{0, 0, 1000, 680};
+    struct Case {
+        int top, bottom, dialogTop, expected;
+    } cases[] = {
+        {600, 615, 619, 530},  // below runs off the screen's foot: above the line
+        {300, 315, 319, 319},  // room below: as placed
+        {40, 55, -30, 59},     // above runs off the top: below the line
+        {400, 415, 330, 330},  // room above: as placed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepOffMatchOnScreen(screen, c.top, c.bottom, 66, c.dialogTop), c.expected) << c.top;
+    // No room on either side (a dialog taller than the screen): as placed.
+    EXPECT_EQ(KeepOffMatchOnScreen(TRect{0, 0, 1000, 100}, 40, 55, 66, 59), 59);
+}

@@ -262,6 +262,38 @@ TEST(EncodingLoad, RememberedEncodingIsTakenOnlyWhenTheBytesAreValidInIt) {
     EXPECT_EQ(codec.LastLoad().source, DetectionSource::Utf8);
 }
 
+// A remembered encoding names the characters; the byte-order mark is the
+// file's: a file without one, remembered as "UTF-8 with BOM" (or UTF-16 with
+// its mark), is saved without one, Cyrillic or ASCII alike, and a file with
+// one keeps it.
+TEST(EncodingLoad, RememberedEncodingNeverAddsOrRemovesAByteOrderMark) {
+    test::TempDir dir;
+    const std::string file = dir.file("a.html");
+    const std::string le = convert(kRussian, "UTF-16LE");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding remembered;
+    } cases[] = {
+        {"UTF-8 without a mark, remembered with one", kRussian, Utf8(true)},
+        {"ASCII, remembered as UTF-8 with a mark", "<p>plain</p>\n", Utf8(true)},
+        {"UTF-8 with a mark, remembered without", "\xEF\xBB\xBF" + std::string(kRussian), Utf8(false)},
+        {"UTF-16 LE without its mark", le, Utf16Le()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(file, c.bytes);
+        TDocumentCodec codec;
+        TCodeEditStringList lines;
+        lines.SetFileCodec(&codec);
+        codec.PlanNextLoad(LoadPlan{std::nullopt, c.remembered, true});
+        lines.LoadTextFile(file);
+        EXPECT_FALSE(codec.LastLoad().problem);
+        lines.SaveTextFile(file);
+        EXPECT_EQ(test::ReadFile(file), c.bytes);
+    }
+}
+
 TEST(EncodingLoad, TemplatesWithoutDeclarationAreWindows1251WithoutAGuess) {
     const std::string bytes = convert("/* Создано: %dat */\n", "CP1251");
     EXPECT_EQ(DetectEncoding(bytes, DetectOptions{false}).encoding, Windows1251());

@@ -180,23 +180,26 @@ TEST(LanguageHighlighters, EveryStateReachesTheEndOfAnyLine) {
     const std::vector<std::string> lines = {
         "", "<", "&", "\"", "'", "/", "*", "-", "]", "[", "?", ">", "/*", "*/", "<!", "<?", "<![CDATA[", "<!DOCTYPE",
         "&#", "&#x", "-->", "]]>", "{", "}", ":", ";", ",", "#", ".", "..", std::string("\0x", 2), "\r", "\n", "\r\n",
-        "\xff\x80", "a=\"b", "a='b", "=", "\t",
+        "\xff\x80", "a=\"b", "a='b", "=", "\t", "\xE2\x86", "\xF0\x9F\x98", "\xC3\xA9",
     };
     for (const TLanguageEntry& e : Languages()) {
         if (!e.make) continue;
         std::unique_ptr<TLanguageHighlighter> hl = e.make();
-        for (uint32_t state = 0; state < 256; ++state)
-            for (const std::string& line : lines) {
-                hl->SetState(state);
-                hl->StartLine(line, 0);
-                int tokens = 0;
-                while (!hl->AtLineEnd() && tokens <= 2 * static_cast<int>(line.size()) + 2) {
-                    hl->NextToken();
-                    ++tokens;
+        for (TScanEncoding encoding : {TScanEncoding::Cp1251, TScanEncoding::Utf8}) {
+            hl->SetScanEncoding(encoding);
+            for (uint32_t state = 0; state < 256; ++state)
+                for (const std::string& line : lines) {
+                    hl->SetState(state);
+                    hl->StartLine(line, 0);
+                    int tokens = 0;
+                    while (!hl->AtLineEnd() && tokens <= 2 * static_cast<int>(line.size()) + 2) {
+                        hl->NextToken();
+                        ++tokens;
+                    }
+                    ASSERT_TRUE(hl->AtLineEnd()) << e.folder << " state " << state << " line " << line;
+                    ASSERT_EQ(hl->ScanPosition(), static_cast<int>(std::min(line.find('\0'), line.size())));
                 }
-                ASSERT_TRUE(hl->AtLineEnd()) << e.folder << " state " << state << " line " << line;
-                ASSERT_EQ(hl->ScanPosition(), static_cast<int>(std::min(line.find('\0'), line.size())));
-            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <pwd.h>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
@@ -16,6 +17,9 @@
 #include "core/recovery/RecoveryJournal.h"
 #include "core/recovery/RecoveryStore.h"
 #include "core/recovery/RecoveryWriter.h"
+#include "core/recovery/EditJournal.h"
+#include "core/recovery/RecoveryFiles.h"
+#include <mutex>
 #include "support/TempDir.h"
 
 using namespace pelm;
@@ -147,51 +151,6 @@ TEST(RecoveryJournal, BufferTextSurvivesExactly) {
         source.SaveTextFile(dir.file("a.out"));
         restored.SaveTextFile(dir.file("b.out"));
         EXPECT_EQ(ReadFile(dir.file("a.out")), ReadFile(dir.file("b.out"))) << file;
-    }
-}
-
-// A copy taken in steps of any size, into a fresh record or into one that held
-// a longer text before, is the one-step copy exactly; the text's block is
-// reserved at the start and never moves while the steps fill it.
-TEST(RecoveryJournal, CopyInStepsEqualsOneStepCopy) {
-    TempDir dir;
-    WriteFile(dir.file("in.txt"), "first\n\n" + std::string(5000, 'w') + "\nx\r\n\n" + AllBytes() + "\nlast");
-    TCodeEditStringList source;
-    source.LoadTextFile(dir.file("in.txt"));
-    source.SetStrings(1, "a\rb\nc");  // break bytes inside a line
-    TRecoveryRecord whole;
-    whole.TakeLines(source);
-    ASSERT_GT(whole.LineCount(), 5);
-
-    for (const size_t budget : {size_t{0}, size_t{1}, size_t{7}, size_t{4096}, SIZE_MAX}) {
-        for (const bool reused : {false, true}) {
-            TRecoveryRecord r;
-            if (reused) {
-                r.text.assign(20000, 'o');
-                r.lengths.assign(3, 1);
-            }
-            const uint64_t edits = source.EditCount();
-            r.BeginTake(source);
-            EXPECT_EQ(r.TakeSize(), whole.text.size());
-            const char* block = r.text.data();
-            int steps = 0;
-            while (!r.TakeSome(source, budget)) {
-                ++steps;
-                ASSERT_LT(steps, 100000);
-                ASSERT_EQ(r.text.data(), block) << "moved at step " << steps;
-            }
-            EXPECT_EQ(r.text.data(), block);
-            EXPECT_EQ(r.LinesTaken(), r.LineCount());
-            EXPECT_EQ(r.text, whole.text) << budget;
-            EXPECT_EQ(r.lengths, whole.lengths) << budget;
-            EXPECT_EQ(r.lineBreaks, whole.lineBreaks);
-            EXPECT_EQ(r.mixedLineBreaks, whole.mixedLineBreaks);
-            // Small steps take at least a line each; no step stands still.
-            if (budget <= 1) {
-                EXPECT_EQ(steps + 1, whole.LineCount());
-            }
-            EXPECT_EQ(source.EditCount(), edits) << "reading is not a change";
-        }
     }
 }
 
@@ -393,6 +352,11 @@ TEST(RecoveryStore, FolderFollowsXdgStateHome) {
     ::setenv("XDG_STATE_HOME", "relative", 1);  // not absolute: ignored
     ::setenv("HOME", "/home/u", 1);
     EXPECT_EQ(DefaultRecoveryFolder(), "/home/u/.local/state/pelm/recovery");
+    // No HOME: the user's home from the password database, never a shared folder.
+    ::unsetenv("HOME");
+    const struct passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(DefaultRecoveryFolder(), std::string(pw->pw_dir) + "/.local/state/pelm/recovery");
     if (state) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
     if (home) ::setenv("HOME", savedHome.c_str(), 1);
@@ -494,47 +458,81 @@ TEST(RecoveryStore, OnlyFilesOfProgramsThatAreGoneAreClaimed) {
     EXPECT_FALSE(ReadRecoveryFile(mine.OwnPath()).Ok());
 }
 
-// Work runs in order on the writer's thread; a removal asked for after a write
-// is not undone by it, and a failure is told to the caller.
+// Work runs in order on the writer's thread: a generation reaches the journal
+// with its first edit record, later records are appended, a removal asked
+// for after them is not undone by them, and a failure is told.
 TEST(RecoveryWriter, WritesAndRemovesInOrder) {
     TempDir dir;
     TRecoveryStore store(dir.file("recovery"));
     std::mutex m;
-    std::vector<std::string> errors;
-    TRecoveryWriter writer(store, [&](const std::string& e) {
+    std::vector<TRecoveryWriter::Report> reports;
+    auto keep = [&](const TRecoveryWriter::Report& r) {
         std::lock_guard<std::mutex> lock(m);
-        errors.push_back(e);
-    });
+        reports.push_back(r);
+    };
+    TRecoveryWriter writer(store, keep);
+    TCodeEditStringList lines;
+    lines.AppendLines(std::vector<std::string>{"one", "two"});
+    TEditJournal journal(lines);
+    auto meta = [] {
+        TJournalMeta m;
+        m.encodingName = "CP1251";
+        return m;
+    };
+    auto snapshot = [&] {
+        const uint64_t g = journal.BeginSnapshot();
+        TJournalHeader h;
+        h.encodingName = "CP1251";
+        writer.Begin(g, h);
+        std::string out;
+        while (!journal.TakeSnapshot(out, 1, meta())) {}
+        writer.Append(g, std::move(out), true);
+    };
+    auto onDisk = [&] {
+        const TRecoveredText r = RecoverJournal(store.OwnPath(), 1u << 30);
+        std::vector<std::string> v;
+        if (r.Ok())
+            for (int i = 0; i < r.lines->Count(); ++i) v.emplace_back(r.lines->Line(i));
+        return v;
+    };
     for (int i = 0; i < 20; ++i) {
-        writer.Write(std::make_shared<TRecoveryRecord>(Record({"text " + std::to_string(i)})));
-        if (i % 3 == 0) writer.Remove();
+        if (i % 5 == 0) snapshot();
+        lines.Add("text " + std::to_string(i));
+        std::string out;
+        journal.TakeEdits(out, meta());
+        writer.Append(journal.Generation(), std::move(out), false);
+        if (i % 7 == 6) {
+            writer.Remove();
+            journal.Stop();
+            snapshot();
+        }
     }
     writer.Flush();
-    EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).record.text, "text 19");
-    // The record written is given back to be filled again; not after a removal.
-    std::shared_ptr<TRecoveryRecord> spare = writer.Spare();
-    EXPECT_EQ(spare->text, "text 19");
-    const TRecoveryRecord* used = spare.get();
-    writer.Write(std::move(spare));
-    writer.Flush();
-    EXPECT_EQ(writer.Spare().get(), used);
-    writer.Write(std::make_shared<TRecoveryRecord>(Record({"last"})));
+    std::vector<std::string> all;
+    for (int i = 0; i < lines.Count(); ++i) all.emplace_back(lines.Line(i));
+    EXPECT_EQ(onDisk(), all);
+    lines.Add("last");
+    std::string out;
+    journal.TakeEdits(out, meta());
+    writer.Append(journal.Generation(), std::move(out), false);
     writer.Remove();
     writer.Flush();
-    EXPECT_EQ(ReadRecoveryFile(store.OwnPath()).problem, TRecoveryProblem::CannotOpen);
-    EXPECT_TRUE(writer.Spare()->text.empty());
-    for (const std::string& e : errors) EXPECT_EQ(e, "");
+    EXPECT_EQ(RecoverJournal(store.OwnPath(), 1u << 30).problem, TJournalProblem::CannotOpen);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& r : reports) EXPECT_EQ(r.error, "");
+    }
 
     // The folder cannot be made: a file stands in its way.
     WriteFile(dir.file("blocked"), "");
     TRecoveryStore blocked(dir.file("blocked/recovery"));
-    TRecoveryWriter failing(blocked, [&](const std::string& e) {
-        std::lock_guard<std::mutex> lock(m);
-        errors.push_back(e);
-    });
-    failing.Write(std::make_shared<TRecoveryRecord>(Record({"x"})));
+    TRecoveryWriter failing(blocked, keep);
+    TJournalHeader h;
+    failing.Begin(1, h);
+    failing.Append(1, "", true);
     failing.Flush();
     std::lock_guard<std::mutex> lock(m);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("blocked/recovery"), std::string::npos) << errors.back();
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const TRecoveryWriter::Report& r) {
+        return r.error.find("blocked/recovery") != std::string::npos && r.needsSnapshot;
+    }));
 }
