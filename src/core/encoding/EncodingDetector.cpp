@@ -266,7 +266,7 @@ namespace {
 
 // Declared UTF-8 with a few bytes that are not: a UTF-8 page with a stray
 // byte, which the UTF-8 model keeps as it is. Text in an 8-bit code page
-// forms hardly any valid sequence, so at least eight valid characters of
+// forms hardly any valid sequence, so at least two valid characters of
 // several bytes for each invalid byte tell the two apart.
 bool mostlyUtf8(std::string_view bytes) {
     size_t valid = 0, invalid = 0;
@@ -280,7 +280,7 @@ bool mostlyUtf8(std::string_view bytes) {
         else ++valid;
         i += static_cast<size_t>(c.len);
     }
-    return valid > 0 && invalid * 8 <= valid;
+    return valid > 0 && invalid * 2 <= valid;
 }
 
 }  // namespace

@@ -55,22 +55,6 @@ DecodedUtf8 DecodeToUtf8(std::string_view bytes, const TextEncoding& e) {
     return d;
 }
 
-std::string Utf8From1251(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-            continue;
-        }
-        const char32_t cp = UnicodeOf1251(b);
-        if (cp == 0xFFFD) out.push_back(c);
-        else utf8::Append(out, cp);
-    }
-    return out;
-}
-
 Utf8Encoder::Utf8Encoder(const TextEncoding& e) : encoding_(e) {
     kind_ = IsUtf8(e) ? Kind::Utf8 : e.name == "UTF-16LE" ? Kind::Utf16Le : e.name == "UTF-16BE" ? Kind::Utf16Be : Kind::Other;
     if (kind_ != Kind::Other) return;

@@ -11,6 +11,7 @@
 
 #include "core/encoding/Conversion.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/text/ModelText.h"
 
 namespace pelm::encoding {
 
@@ -24,10 +25,7 @@ struct DecodedUtf8 {
 };
 DecodedUtf8 DecodeToUtf8(std::string_view bytes, const TextEncoding& e);
 
-// The UTF-8 form of Windows-1251 text: each byte its character. The one byte
-// 1251 leaves undefined (0x98) stays as it is, a byte that is not UTF-8, so
-// that the text keeps every byte it had.
-std::string Utf8From1251(std::string_view text);
+// The UTF-8 form of Windows-1251 text: Utf8From1251 of core/text/ModelText.h.
 
 // Writes UTF-8 text in an encoding.
 class Utf8Encoder {

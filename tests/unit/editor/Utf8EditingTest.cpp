@@ -7,6 +7,8 @@
 #include <string>
 
 #include "EditorTestUtil.h"
+#include "core/search/TCodeEditRegexSearch.h"
+#include "core/search/TCodeEditSearch.h"
 #include "core/text/TUtf8Model.h"
 
 using namespace pelm;
@@ -85,6 +87,28 @@ TEST(Utf8Editing, ColumnModeTypingAndDeleting) {
     e.SetSelectionMode(smColumn);
     Keys(e, "{Del}");
     EXPECT_EQ(Show(e), "x\n|x");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8Editing, SearchAndReplaceReadTheDocumentsCharacters) {
+    TCustomCodeEdit e;
+    e.SetCharModel(Utf8Model());
+    TCodeEditSearch plain;
+    plain.SetCharModel(SearchCharModel::Utf8);
+    e.SetSearchEngine(&plain);
+    Load(e, "|скажи привет ёж → конец");
+    EXPECT_EQ(e.FindAndReplace("ПРИВЕТ ЁЖ", "", 0), 1);
+    EXPECT_EQ(e.SelectedText(), "привет ёж");
+    // A regular expression replaces whole characters.
+    TCodeEditRegexSearch regex;
+    regex.SetCharModel(SearchCharModel::Utf8);
+    e.SetSearchEngine(&regex);
+    e.SetCaretPos(TBufferCoord{1, 1});
+    EXPECT_EQ(e.FindAndReplace("\\s.\\s", "<$0>", soReplace | soReplaceAll | soEntireScope), 1);
+    EXPECT_EQ(e.LineText(1), "скажи привет ёж< → >конец");
 }
 
 }  // namespace
