@@ -276,8 +276,12 @@ bool mostlyUtf8(std::string_view bytes) {
             continue;
         }
         const utf8::Char c = utf8::Decode(bytes, i);
-        if (utf8::IsInvalid(c.cp)) ++invalid;
-        else ++valid;
+        if (utf8::IsInvalid(c.cp)) {
+            // 8-bit text shows itself within its first words: no need to read on.
+            if (++invalid > 64 && invalid * 2 > valid) return false;
+        } else {
+            ++valid;
+        }
         i += static_cast<size_t>(c.len);
     }
     return valid > 0 && invalid * 2 <= valid;

@@ -114,3 +114,44 @@ TEST(Utf8Model, WordsAndCodePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random lines of valid characters of every length, marks, tabs and stray
+// bytes: the walk forward, the steps back, the start of every byte and the
+// cell mapping agree on any bytes.
+TEST(Utf8Model, StepsAndCellsAgreeOnRandomBytes) {
+    const char* pieces[] = {"a", "\t", "\xC3\xA9", "\xE2\x86\x92", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD", "\xCC\x81",
+                            "\xFF", "\x80", "\xE2\x86", "\xF0\x9F", "\xC0\xAF", "\xED\xA0\x80", " "};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const TTabRule tabs(4);
+    for (int round = 0; round < 3000; ++round) {
+        std::string s;
+        const int n = static_cast<int>(next() % 12);
+        for (int k = 0; k < n; ++k) s += pieces[next() % (sizeof pieces / sizeof *pieces)];
+        SCOPED_TRACE(::testing::PrintToString(s));
+        size_t expected = 0;
+        int64_t cell = 0;
+        M.ForEachChar(s, tabs, [&](const TCharSpan& c) {
+            EXPECT_EQ(c.Byte, expected);
+            EXPECT_GE(c.Length, 1u);
+            EXPECT_GE(c.Cells, 1);
+            EXPECT_EQ(c.Cell, cell);
+            EXPECT_EQ(M.NextStart(s, c.Byte), c.Byte + c.Length);
+            if (c.Byte > 0) EXPECT_TRUE(M.IsCharStart(s, M.PrevStart(s, c.Byte)));
+            EXPECT_EQ(M.PrevStart(s, c.Byte + c.Length), c.Byte);
+            for (size_t k = 0; k < c.Length; ++k) EXPECT_EQ(M.CharStart(s, c.Byte + k), c.Byte);
+            const int column = static_cast<int>(c.Byte) + 1;
+            EXPECT_EQ(M.ColumnToCell(s, column, tabs), c.Cell + 1);
+            EXPECT_EQ(M.CellToColumn(s, static_cast<int>(c.Cell) + 1, tabs), column);
+            expected = c.Byte + c.Length;
+            cell += c.Cells;
+            return true;
+        });
+        EXPECT_EQ(expected, s.size());
+        EXPECT_EQ(M.LineCells(s, tabs), cell);
+    }
+}
+
+}  // namespace
