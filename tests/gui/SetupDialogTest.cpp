@@ -64,11 +64,16 @@ TEST_F(SetupDialogTest, FirstOkWithoutSettingsFileWritesEveryKeyInOrder) {
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(prompts_.errors.isEmpty()) << prompts_.errors.join("\n").toStdString();
     // Only the HTML template exists in the program's folder.
+    static_assert(kDefaultMatchingTagColor == 11858120);
     const QStringList expected = {
         "[Toolbars] Theme=Aluminum",   "[Toolbars] TagInsertHide=0", "[Editor] Polosa=80",
         "[Editor] TabWidth=8",         "[Editor] ShowLineNumbers=1", "[Editor] WordWrap=0",
         "[Editor] OpenHistory=4",      "[Editor] Autocorrect=1",     "[Editor] Case=1",
-        "[Colors] ActiveLine=14811135", "[Browsers] 1_exe=iexplore.exe", "[Browsers] 1_name=Undefined",
+        // The markup aids of the editor, in their sections after the keys above.
+        "[Editor] Completion=1", "[Editor] AutoCloseTags=1", "[Editor] AutoCloseQuotes=1", "[Editor] MatchingTags=1",
+        "[Editor] PairedRename=1", "[Editor] Abbreviations=1",
+        "[Colors] ActiveLine=14811135", "[Colors] MatchingTag=11858120",
+        "[Browsers] 1_exe=iexplore.exe", "[Browsers] 1_name=Undefined",
         "[Browsers] 2_exe=iexplore.exe", "[Browsers] 2_name=Undefined", "[Templates] HTML=HTML.pel",
         "[Templates] CSS=",            "[Templates] XML=",           "[Templates] JS=",
         "[Templates] PHP=",            "[Templates] Perl=",

@@ -169,8 +169,11 @@ TEST_F(TagPanelTest, CaseZeroWritesLowerCaseTags) {
 
 TEST_F(TagPanelTest, MenusToolbarAndHelpItem) {
     auto w = Open();
+    // The panel's items, then the markup aids' commands.
     EXPECT_EQ(Captions(w->pnkTag), (QStringList{"&Формат", "&Шрифт", "&Вставка", "&Таблица", "-",
-                                                "Панель вставки тега", "&Вставить"}));
+                                                "Панель вставки тега", "&Вставить", "-", "&Подсказка",
+                                                "Перейти к па&рному тегу", "Выделить &элемент",
+                                                "Развернуть &сокращение"}));
     auto* header = w->findChild<QMenu*>(QStringLiteral("pnkTagFormatHeader"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(Captions(header), (QStringList{"H&1", "H&2", "H&3", "H&4", "H&5", "H&6"}));

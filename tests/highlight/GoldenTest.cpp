@@ -424,6 +424,19 @@ std::string caseName(const ::testing::TestParamInfo<GoldenCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(findCases()), caseName);
+
+// A language of the registry is checked by its golden files: one without a
+// highlighter or without a single input in its folder is an error, not a pass.
+TEST(GoldenInputs, EveryRegisteredLanguageHasInputs) {
+    for (const TLanguageEntry& e : Languages()) {
+        EXPECT_NE(e.make, nullptr) << e.name << " has no highlighter";
+        const fs::path dir = fs::path(PELM_GOLDEN_DIR) / e.folder;
+        size_t inputs = 0;
+        for (const GoldenCase& c : findCases())
+            if (c.input.parent_path() == dir) ++inputs;
+        EXPECT_GT(inputs, 0u) << e.name << " has no golden inputs in " << dir;
+    }
+}
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 
 }  // namespace

@@ -8,11 +8,9 @@ namespace pelm {
 
 TAppOptions ReadAppOptions(const TIniFile& ini) {
     TAppOptions o;
-    // Templates are read in the order HTML, XML, CSS, JavaScript, PHP, Perl.
-    for (DocumentKind k : {DocumentKind::HTML, DocumentKind::XML, DocumentKind::CSS, DocumentKind::JavaScript,
-                           DocumentKind::PHP, DocumentKind::Perl}) {
-        const TKindTemplate& t = KindTemplate(k);
-        o.TemplatePath[static_cast<int>(k)] = "Library/Templates/" + ini.IniRead("Templates", t.key, t.defaultFile);
+    for (int k = 0; k < KindCount(); ++k) {
+        const TKindTemplate& t = KindTemplate(static_cast<DocumentKind>(k));
+        o.TemplatePath[static_cast<size_t>(k)] = "Library/Templates/" + ini.IniRead("Templates", t.key, t.defaultFile);
     }
     o.RightEdge = std::clamp(ini.IniReadNumber("Editor", "Polosa", 80), 0, kMaxRightEdge);
     o.ActiveLineColor = static_cast<uint32_t>(ini.IniReadNumber("Colors", "ActiveLine", 14811135));
@@ -26,6 +24,14 @@ TAppOptions ReadAppOptions(const TIniFile& ini) {
     ini.IniReadPairs("Autocorrect", o.Autocorrect);
     o.AutocorrectEnabled = ini.IniReadNumber("Editor", "Autocorrect", 1) == 1;
     o.UpperCaseTags = ini.IniReadNumber("Editor", "Case", 1) != 0;
+    o.Markup.Completion = ini.IniReadNumber("Editor", "Completion", 1) != 0;
+    o.Markup.AutoCloseTags = ini.IniReadNumber("Editor", "AutoCloseTags", 1) != 0;
+    o.Markup.AutoCloseQuotes = ini.IniReadNumber("Editor", "AutoCloseQuotes", 1) != 0;
+    o.Markup.MatchingTags = ini.IniReadNumber("Editor", "MatchingTags", 1) != 0;
+    o.Markup.PairedRename = ini.IniReadNumber("Editor", "PairedRename", 1) != 0;
+    o.Markup.Abbreviations = ini.IniReadNumber("Editor", "Abbreviations", 1) != 0;
+    o.MatchingTagColor = static_cast<uint32_t>(
+        ini.IniReadNumber("Colors", "MatchingTag", static_cast<int>(kDefaultMatchingTagColor)));
     return o;
 }
 

@@ -18,8 +18,21 @@ class TIniFile;
 constexpr int kMaxRightEdge = 9999;   // columns; 0 or less means no right-edge line
 constexpr int kMaxOpenHistory = 35;   // entries the recent-files menu gives an access character
 
+// The switches of the editor's markup aids, each on when its key is not 0.
+struct TMarkupSwitches {
+    bool Completion = true;
+    bool AutoCloseTags = true;
+    bool AutoCloseQuotes = true;
+    bool MatchingTags = true;
+    bool PairedRename = true;
+    bool Abbreviations = true;
+};
+
+// A pale green, 0x00BBGGRR.
+constexpr uint32_t kDefaultMatchingTagColor = 0x00B4F0C8;
+
 struct TAppOptions {
-    std::string TemplatePath[kDocumentKindCount];  // by DocumentKind, "Library/Templates/" + name
+    std::vector<std::string> TemplatePath = std::vector<std::string>(KindCount());  // by DocumentKind, "Library/Templates/" + name
     int RightEdge = 80;
     uint32_t ActiveLineColor = 14811135;  // 0x00BBGGRR
     bool ShowLineNumbers = true;
@@ -32,6 +45,10 @@ struct TAppOptions {
     std::vector<std::string> Autocorrect;  // "word=correction" pairs in file order
     bool AutocorrectEnabled = true;
     bool UpperCaseTags = true;
+    // The markup aids of the editor (section Editor) and the background of a
+    // tag and its partner (section Colors).
+    TMarkupSwitches Markup;
+    uint32_t MatchingTagColor = kDefaultMatchingTagColor;
 };
 
 // Reads every option with its default; the right edge and the history length

@@ -7,11 +7,17 @@
 
 namespace pelm {
 
+// The six kinds the program is known by. The language registry
+// (core/highlight/LanguageRegistry.cpp) may number further kinds after them,
+// one per row of its table; KindCount() tells how many there are in all.
 enum class DocumentKind { HTML, CSS, XML, JavaScript, PHP, Perl };
 constexpr int kDocumentKindCount = 6;
 
-// The queries below up to KindSavePreset are answered by the language registry
-// (core/highlight/LanguageRegistry.cpp), which holds each kind's table row.
+// The queries below up to KindSavePreset are answered by the language registry,
+// which holds each kind's table row.
+
+// Every kind of the registry: the six above and any after them.
+int KindCount();
 
 // The kind an extension string selects ("html", ".htm", "perl" ...), compared
 // exactly; any other string selects none.

@@ -1,5 +1,7 @@
 #include "core/editor/TCodeEditHighlighterAdapter.h"
 
+#include <algorithm>
+
 
 namespace pelm {
 
@@ -65,6 +67,91 @@ int32_t TCodeEditHighlighterAdapter::ScanLineState(std::string_view text, int in
     hl_.StartLine(text, index);
     hl_.ScanToLineEnd();
     return static_cast<int32_t>(hl_.GetState());
+}
+
+uint32_t TCodeEditHighlighterAdapter::StateBeforeLine(const TCodeEditStringList& lines, int index) {
+    if (index > 0) return static_cast<uint32_t>(lines.LineState(index - 1));
+    hl_.ResetState();
+    return hl_.GetState();
+}
+
+void TCodeEditHighlighterAdapter::startLine(std::string_view text, int index, uint32_t before) {
+    if (index > 0) hl_.SetState(before);
+    else hl_.ResetState();
+    hl_.StartLine(text, index);
+}
+
+void TCodeEditHighlighterAdapter::ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit,
+                                             int from) {
+    if (index < 0 || index >= lines.Count()) return;
+    const std::string_view text = lines.Line(index);
+    uint32_t before = StateBeforeLine(lines, index);
+    if (static_cast<int>(text.size()) >= LongLineBytes) {
+        const LongLine& l = longLine(lines, index, text, before);
+        // The first token that ends after from.
+        size_t i = static_cast<size_t>(std::upper_bound(l.start.begin(), l.start.end(), from) - l.start.begin());
+        if (i > 0) --i;
+        for (; i < l.start.size(); ++i) {
+            const int end = i + 1 < l.start.size() ? l.start[i + 1] : l.end;
+            if (end <= from && !(end == l.start[i] && end >= from)) continue;
+            if (!visit(TLinkToken{l.start[i], end, l.kind[i], i > 0 ? l.stateAfter[i - 1] : before, l.stateAfter[i]}))
+                return;
+        }
+        return;
+    }
+    startLine(text, index, before);
+    while (!hl_.AtLineEnd()) {
+        const TLinkToken t{hl_.TokenStart(), hl_.ScanPosition(), hl_.TokenKind(), before, hl_.GetState()};
+        if ((t.End > from || (t.End == t.Start && t.Start >= from)) && !visit(t)) return;
+        before = t.StateAfter;
+        hl_.NextToken();
+    }
+}
+
+const TCodeEditHighlighterAdapter::LongLine& TCodeEditHighlighterAdapter::longLine(const TCodeEditStringList& lines,
+                                                                                 int index, std::string_view text,
+                                                                                 uint32_t before) {
+    LongLine& l = long_;
+    if (l.list == &lines && l.index == index && l.editCount == lines.EditCount() && l.startState == before) return l;
+    l.list = &lines;
+    l.index = index;
+    l.editCount = lines.EditCount();
+    l.startState = before;
+    l.start.clear();
+    l.kind.clear();
+    l.stateAfter.clear();
+    startLine(text, index, before);
+    while (!hl_.AtLineEnd()) {
+        l.start.push_back(hl_.TokenStart());
+        l.kind.push_back(static_cast<uint8_t>(hl_.TokenKind()));
+        l.stateAfter.push_back(hl_.GetState());
+        l.end = hl_.ScanPosition();
+        hl_.NextToken();
+    }
+    return l;
+}
+
+bool TCodeEditHighlighterAdapter::TokenAt(const TCodeEditStringList& lines, int index, int pos, TLinkToken& out) {
+    if (index < 0 || index >= lines.Count() || pos <= 0) return false;
+    const std::string_view text = lines.Line(index);
+    const uint32_t before = StateBeforeLine(lines, index);
+    if (static_cast<int>(text.size()) >= LongLineBytes) {
+        const LongLine& l = longLine(lines, index, text, before);
+        if (l.start.empty()) return false;
+        // The last token that starts before pos and holds a byte.
+        auto it = std::lower_bound(l.start.begin(), l.start.end(), pos);
+        size_t i = static_cast<size_t>(it - l.start.begin());
+        while (i > 0) {
+            --i;
+            const int end = i + 1 < l.start.size() ? l.start[i + 1] : l.end;
+            if (end > l.start[i]) {
+                out = TLinkToken{l.start[i], end, l.kind[i], i > 0 ? l.stateAfter[i - 1] : before, l.stateAfter[i]};
+                return true;
+            }
+        }
+        return false;
+    }
+    return LastTokenBefore(pos, out, [&](const TokenVisitor& visit) { ScanTokens(lines, index, visit); });
 }
 
 void TCodeEditHighlighterAdapter::Subscribe(std::function<void()> onChange) {

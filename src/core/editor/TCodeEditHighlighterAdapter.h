@@ -35,6 +35,14 @@ public:
     void FullRescan(TCodeEditStringList& lines) override;
     void Subscribe(std::function<void()> onChange) override;
     int32_t ScanLineState(std::string_view text, int index, int32_t before) override;
+    void ScanTokens(const TCodeEditStringList& lines, int index, const TokenVisitor& visit, int from = 0) override;
+    bool TokenAt(const TCodeEditStringList& lines, int index, int pos, TLinkToken& out) override;
+    uint32_t StateBeforeLine(const TCodeEditStringList& lines, int index) override;
+
+    // Lines at least this long keep their tokens for the token query while
+    // the text stays as it is, so that queries along one long line do not
+    // scan it from its start each time.
+    static constexpr int LongLineBytes = 64 * 1024;
 
     // How much text one edit's rescan scans at most before it leaves the rest
     // to the readers (painting scans what it shows).
@@ -49,6 +57,20 @@ private:
     std::string cachedText_;
     int32_t cachedState_ = 0;
     std::vector<bool> cachedFlags_;
+    // The tokens of the long line asked about last (see LongLineBytes).
+    struct LongLine {
+        const TCodeEditStringList* list = nullptr;
+        int index = -1;
+        uint64_t editCount = 0;
+        uint32_t startState = 0;
+        std::vector<int32_t> start;  // token i is [start[i], start[i + 1]); the last one ends at end
+        std::vector<uint8_t> kind;
+        std::vector<uint32_t> stateAfter;
+        int end = 0;
+    };
+    LongLine long_;
+    void startLine(std::string_view text, int index, uint32_t before);
+    const LongLine& longLine(const TCodeEditStringList& lines, int index, std::string_view text, uint32_t before);
 };
 
 // The same rescans on a highlighter that is not attached to an editor (the

@@ -122,6 +122,8 @@ constinit const TLanguageSpec TCssHighlighter::Language = {
     true,
 };
 
+std::string_view TCssHighlighter::PropertyList() { return kPropertyList; }
+
 TCssHighlighter::TCssHighlighter()
     : TLanguageScanner(Language), properties_(LetterValues.data(), &LetterDigitHash, tkUndefProperty) {
     properties_.AddList(kPropertyList, Language.wordChars, tkProperty);

@@ -65,6 +65,9 @@ public:
     // Kind of a property name as the chains give it (for tests and tools).
     int PropertyKind(std::string_view word) const { return properties_.Lookup(word); }
     int PropertyCount() const { return properties_.KeywordCount(); }
+    // The known property names, as the list the chains are built from (names
+    // separated by commas and blanks).
+    static std::string_view PropertyList();
 
 private:
     friend class TLanguageScanner<TCssHighlighter>;

@@ -80,6 +80,8 @@ void TCodeEditRenderer::layoutLine(const TCustomCodeEdit& editor, int line, int 
     const auto [s0, s1] = SelectedCells(editor, line, layout_.LineCells());
     layout_.SetSelection(s0, s1);
     layout_.SetLineLook(line == editor.CaretPos().Line, whitespace);
+    for (const TextMark& m : marks_)
+        if (m.Line == line) layout_.AddMark(m.FirstByte, m.EndByte, m.Colour);
 }
 
 void TCodeEditRenderer::paintLine(TCanvas& canvas, const TCustomCodeEdit& editor, const TRenderStyle& style, int line,

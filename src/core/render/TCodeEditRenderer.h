@@ -11,6 +11,7 @@
 // start each time.
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/editor/TCustomCodeEdit.h"
@@ -35,6 +36,16 @@ public:
     void ForgetLines(int firstLine, int lastLine);
     // The highlighter's attributes changed: every kept token is dropped.
     void ForgetTokens() { longLine_.line = 0; }
+    // Bytes of lines drawn on a background of their own (the tag pair at the
+    // caret): line (1-based), bytes [first, end) of it, colour.
+    struct TextMark {
+        int Line;
+        int FirstByte;
+        int EndByte;
+        TColor Colour;
+    };
+    void SetMarks(std::vector<TextMark> marks) { marks_ = std::move(marks); }
+    const std::vector<TextMark>& Marks() const { return marks_; }
     // Lines (1-based) after this one are drawn without highlighting: the view
     // sets it when scanning the states down to the rows in view would take too
     // long, and repaints once the scan in idle time got there.
@@ -65,6 +76,7 @@ public:
 
 private:
     int highlightedUpTo_ = INT_MAX;
+    std::vector<TextMark> marks_;
     // Lays out the cells [firstCell, endCell) of a line with its tokens,
     // selection and looks.
     void layoutLine(const TCustomCodeEdit& editor, int line, int firstCell, int endCell);

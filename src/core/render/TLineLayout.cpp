@@ -19,6 +19,7 @@ void TLineLayout::Map(std::string_view text, int tabWidth, int expandedWidth, in
     s0_ = s1_ = 0;
     caretLine_ = false;
     whitespace_ = nullptr;
+    marks_.clear();
 
     const int len = static_cast<int>(text.size());
     if (model.SingleByte() && expandedWidth == len) {
@@ -105,6 +106,11 @@ TColor TLineLayout::RowBackground(const TRenderStyle& style) const {
 
 TColor TLineLayout::cellBackground(int cell, const TRenderStyle& style, TColor lineBg) const {
     if (Selected(cell)) return style.SelectedBackground;
+    if (!marks_.empty() && cell >= u0_ && cell < u1_) {
+        const int byte = cellByte_[static_cast<size_t>(cell - u0_)];
+        for (const Mark& m : marks_)
+            if (byte >= m.first && byte < m.end) return m.colour;
+    }
     // The caret line's colour covers the tokens' own backgrounds.
     if (caretLine_ && style.ActiveLineColor != clNone) return lineBg;
     const THighlighterAttributes* a = CellAttribute(cell);

@@ -85,6 +85,9 @@ public:
         caretLine_ = caretLine;
         whitespace_ = whitespace && whitespace->Background() != clNone ? whitespace : nullptr;
     }
+    // Bytes [first, end) of the line drawn on a background of their own (a
+    // tag and its partner), under the selection and over the caret line.
+    void AddMark(int firstByte, int endByte, TColor colour) { marks_.push_back({firstByte, endByte, colour}); }
     // The background of the row outside its cells.
     TColor RowBackground(const TRenderStyle& style) const;
 
@@ -110,6 +113,12 @@ private:
     int s0_ = 0, s1_ = 0;
     bool caretLine_ = false;
     const THighlighterAttributes* whitespace_ = nullptr;
+    struct Mark {
+        int first;
+        int end;
+        TColor colour;
+    };
+    std::vector<Mark> marks_;
     // Per window cell; kept between lines to avoid allocations.
     std::vector<int> cellByte_;  // where the cell's character starts; -1: virtual
     std::vector<unsigned char> cellChar_;

@@ -1,5 +1,7 @@
 #include "gui/app/CommandLine.h"
 
+#include "core/highlight/LanguageRegistry.h"
+
 namespace pelm {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -12,7 +14,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (args[i] == "--help" || args[i] == "-h") {
             result.printAndExit =
                 "Использование: pelm [ФАЙЛ]\n"
-                "Редактор веб-страниц и сценариев: HTML, CSS, XML, JavaScript, PHP, Perl.\n"
+                "Редактор веб-страниц и сценариев: " + LanguageNames(", ") + ".\n"
                 "\n"
                 "  ФАЙЛ        файл, который открывается при запуске (следующие имена не учитываются)\n"
                 "  --help      показать эту справку и выйти\n"

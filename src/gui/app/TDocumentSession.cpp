@@ -10,6 +10,7 @@
 
 #include "core/config/RecentFiles.h"
 #include "core/config/TIniFile.h"
+#include "core/highlight/LanguageRegistry.h"
 #include "core/platform/SafeWrite.h"
 #include "core/document/TemplateMarkers.h"
 #include "gui/app/Commands.h"
@@ -23,18 +24,15 @@ const QString NewDocumentName = QStringLiteral("Новый");
 
 namespace {
 
-// The filter list of the open and the save dialog, in the order of its indexes.
+// The filter list of the open and the save dialog, in the order of its indexes:
+// the languages', then text files and all files.
 QList<FileFilter> DocumentFilters() {
-    return {
-        {QStringLiteral("HTML (*.htm; *.html)"), QStringLiteral("*.htm;*.html")},
-        {QStringLiteral("CSS (*.css)"), QStringLiteral("*.css")},
-        {QStringLiteral("XML (*.xml;*.xsd;*.xsl;*.xslt;*.dtd; *.wml)"), QStringLiteral("*.xml;*.xsd;*.xsl;*.xslt;*.dtd; *.wml")},
-        {QStringLiteral("JavaScript (*.js)"), QStringLiteral("*.js")},
-        {QStringLiteral("PHP (*.php; *.php3; *.phtml; *.inc)"), QStringLiteral("*.php;*.php3;*.phtml;*.inc")},
-        {QStringLiteral("Perl (*.pl; *.pm; *.cgi)"), QStringLiteral("*.pl;*.pm;*.cgi")},
-        {QStringLiteral("Текст (*.txt)"), QStringLiteral("*.txt")},
-        {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")},
-    };
+    QList<FileFilter> filters;
+    for (const TLanguageEntry& e : Languages())
+        filters.append({QString::fromUtf8(e.filter.caption), QString::fromUtf8(e.filter.patterns)});
+    filters.append({QStringLiteral("Текст (*.txt)"), QStringLiteral("*.txt")});
+    filters.append({QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")});
+    return filters;
 }
 
 // No key for a name that could not be one line of the settings file.

@@ -157,7 +157,7 @@ bool TRecoveryController::offer(std::unique_ptr<TRecoveryClaim>& held, const TJo
         main_.Encoding()->Restore(parsed ? encoding::TextEncoding{r.encodingName, r.bom} : encoding::Windows1251(),
                                   r.utf8);
         std::optional<DocumentKind> kind;
-        if (r.kind >= 0 && r.kind < kDocumentKindCount) kind = static_cast<DocumentKind>(r.kind);
+        if (r.kind >= 0 && r.kind < KindCount()) kind = static_cast<DocumentKind>(r.kind);
         main_.Session().OpenRecovered(name, kind, *r.lines, r.lineBreaks, r.mixedLineBreaks,
                                       TBufferCoord{r.caretColumn, r.caretLine});
         r.lines.reset();

@@ -58,6 +58,8 @@ public:
     void pnkPropBrowseClick();
 
     const std::string& TagHelpTopic() const { return model_.HelpTopic(); }
+    // The colour and file dialogs in use (the real ones unless a test set its own).
+    TTagPrompts& tagPrompts();
     QMenu* pppTagProp = nullptr;
     QAction* pnkHelpTag = nullptr;
     QAction* pnkTagInsert = nullptr;
@@ -72,7 +74,6 @@ private:
     // went through, the focus goes into the grid, the Help item is shown and
     // status panel 3 names the tag.
     void choose(const std::function<void()>& choice);
-    TTagPrompts& tagPrompts();
 
     TfrMain& main_;
     Prompts& prompts_;

@@ -3,36 +3,30 @@
 #include <algorithm>
 #include <utility>
 
-#include <stdlib.h>
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QMimeData>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/config/AppOptions.h"
-#include "core/config/DataLocation.h"
-#include "core/config/DefaultSettings.h"
-#include "core/config/SettingsLocation.h"
 #include "core/config/TIniFile.h"
 #include "core/document/TemplateMarkers.h"
 #include "core/editor/TCodeEditStringList.h"
 #include "core/highlight/LanguageRegistry.h"
 #include "gui/app/AppTitle.h"
 #include "gui/app/TCaretController.h"
+#include "gui/app/TMainMenus.h"
+#include "gui/app/TOptionsController.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/QtPrompts.h"
@@ -45,8 +39,11 @@
 #include "gui/app/TPreviewController.h"
 #include "gui/app/TPrintController.h"
 #include "gui/app/TSearchController.h"
+#include "gui/app/TMarkupController.h"
 #include "gui/app/TTagController.h"
 #include "gui/app/TfrMainEncoding.h"
+#include "gui/app/MainStatusBar.h"
+#include "gui/app/WindowSettings.h"
 #include "gui/app/WndRestore.h"
 #include "gui/editor/KeyMapping.h"
 #include "gui/editor/TCodeEdit.h"
@@ -66,38 +63,44 @@ std::string ExtensionOf(const QString& fileName) {
     return LowerCaseExtension(ToCp1251(fileName));
 }
 
+using Highlighters = std::vector<std::unique_ptr<TCustomHighlighter>>;
+
+// Every language's highlighter in the main window's colours, by kind.
+Highlighters MakeWindowHighlighters() {
+    Highlighters list;
+    for (const TLanguageEntry& e : Languages()) {
+        std::unique_ptr<TLanguageHighlighter> hl = MakeHighlighter(e.kind);
+        if (hl) hl->ApplyMainWindowColours();
+        list.push_back(std::move(hl));
+    }
+    return list;
+}
+
+TCustomHighlighter* Slot(const Highlighters& list, DocumentKind kind) {
+    return list[static_cast<size_t>(kind)].get();
+}
+
 }  // namespace
 
 TfrMain::TfrMain(Prompts* prompts, const QString& programDir, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts) {
+    : QMainWindow(parent),
+      highlighters_(MakeWindowHighlighters()),
+      HTMLHighlighter1(static_cast<THTMLHighlighter&>(*Slot(highlighters_, DocumentKind::HTML))),
+      CssHighlighter1(Slot(highlighters_, DocumentKind::CSS)),
+      XMLHighlighter1(Slot(highlighters_, DocumentKind::XML)),
+      JSHighlighter1(Slot(highlighters_, DocumentKind::JavaScript)),
+      PHPHighlighter1(Slot(highlighters_, DocumentKind::PHP)),
+      PerlHighlighter1(Slot(highlighters_, DocumentKind::Perl)),
+      prompts_(prompts) {
     if (!prompts_) {
         ownPrompts_ = std::make_unique<QtPrompts>();
         prompts_ = ownPrompts_.get();
     }
-    QString dir = programDir;
-    if (dir.isEmpty())
-        dir = FileNameFromBytes(DataDirFor(FileNameBytes(QCoreApplication::applicationDirPath() + QLatin1Char('/'))));
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    // An installed program's data folder belongs to the installation: its
-    // settings live in the user's folder, started from the shipped pelm.ini.
-    FolderCheck settingsCheck;
-    settingsFileName_ = FileNameFromBytes(IsInstalledDataDir(FileNameBytes(dir))
-                                              ? UserSettingsFileName(&settingsCheck)
-                                              : SettingsFileName(FileNameBytes(dir), &settingsCheck));
-    if (settingsFileName_.isEmpty()) {
-        // Settings another user could have written are not read: this run
-        // keeps its own in a folder made for it alone, from the shipped ones.
-        settingsProblem_ = QStringLiteral("Папка настроек \"") + FileNameFromBytes(UserSettingsFolder()) +
-                           QStringLiteral("\" ") + FolderProblemText(settingsCheck) +
-                           QStringLiteral(". Программа работает с настройками по умолчанию, и изменения настроек "
-                                          "не сохранятся после выхода.");
-        temporarySettings_ = QDir(QDir::tempPath()).filePath(QStringLiteral("pelm-settings-XXXXXX"));
-        QByteArray folder = QFile::encodeName(temporarySettings_);
-        temporarySettings_ = ::mkdtemp(folder.data()) ? QFile::decodeName(folder) : QString();
-        settingsFileName_ = temporarySettings_ + QStringLiteral("/pelm.ini");
-    }
-    // Settings kept in the user's folder start as a copy of the shipped ones.
-    SeedSettingsFile(FileNameBytes(settingsFileName_), FileNameBytes(dir));
+    const TWindowSettingsPlace place = FindWindowSettings(programDir);
+    const QString& dir = place.programDir;
+    settingsFileName_ = place.fileName;
+    settingsProblem_ = place.problem;
+    temporarySettings_ = place.temporaryFolder;
     // The theme is set before the controls exist, so that they are made in it;
     // setting it once they are all there restyles every one of them. The start-up's
     // ApplyOptions then finds it already set (a missing or unreadable settings
@@ -124,26 +127,13 @@ void TfrMain::createControls() {
     setWindowTitle(QStringLiteral("Pelm2"));
     setWindowIconText(ApplicationTitle());
     resize(736, 473);
+    optionsController_ = std::make_unique<TOptionsController>(*this);
 
-    HTMLHighlighter1.ApplyMainWindowColours();
-    // The other kinds' highlighters, for each language the registry has one for.
-    for (DocumentKind kind : {DocumentKind::CSS, DocumentKind::XML, DocumentKind::JavaScript, DocumentKind::PHP,
-                              DocumentKind::Perl}) {
-        std::unique_ptr<TLanguageHighlighter> hl = MakeHighlighter(kind);
-        if (!hl) continue;
-        hl->ApplyMainWindowColours();
-        std::unique_ptr<TCustomHighlighter>& slot = kind == DocumentKind::CSS ? CssHighlighter1
-                                                    : kind == DocumentKind::XML ? XMLHighlighter1
-                                                    : kind == DocumentKind::JavaScript ? JSHighlighter1
-                                                    : kind == DocumentKind::PHP ? PHPHighlighter1
-                                                                                : PerlHighlighter1;
-        slot = std::move(hl);
-    }
     // What "Сбросить" in the settings goes back to, and what pelm.ini's
     // colours are read over.
-    for (int k = 0; k < kDocumentKindCount; ++k)
-        if (const TCustomHighlighter* hl = HighlighterOf(static_cast<DocumentKind>(k)))
-            builtInLooks_[static_cast<size_t>(k)] = AttributeLooks(*hl);
+    builtInLooks_.resize(highlighters_.size());
+    for (size_t k = 0; k < highlighters_.size(); ++k)
+        if (const TCustomHighlighter* hl = highlighters_[k].get()) builtInLooks_[k] = AttributeLooks(*hl);
 
     snEditor = new TCodeEdit(this);
     snEditor->setObjectName(QStringLiteral("snEditor"));
@@ -167,38 +157,7 @@ void TfrMain::createControls() {
     // The text has the keyboard when the window opens.
     snEditor->setFocus();
 
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("barStatus"));
-    bar->setSizeGripEnabled(true);
-    barStatus[0] = new TStatusPanel(QStringLiteral("Файл изменён"), 20, Qt::ElideNone);
-    barStatus[0]->setAlignment(Qt::AlignCenter);
-    barStatus[0]->setPixmap(StatusIcon(false, devicePixelRatioF()));
-    barStatus[1] = new TStatusPanel(QStringLiteral("Путь к файлу"), 250, Qt::ElideMiddle);
-    barStatus[2] = new TStatusPanel(QStringLiteral("Подсветка синтаксиса"), 0, Qt::ElideNone);
-    barStatus[3] = new TStatusPanel(QStringLiteral("Текущий тег"), 95, Qt::ElideRight);
-    barStatus[4] = new TStatusPanel(QStringLiteral("Режим выделения"), 0, Qt::ElideRight);
-    barStatus[4]->setText(QStringLiteral("Поток"));
-    barStatus[5] = new TStatusPanel(QString(), 100, Qt::ElideNone);
-
-    btnDonate = new QPushButton(QStringLiteral("DONATE"), barStatus[5]);
-    btnDonate->setObjectName(QStringLiteral("btnDonate"));
-    btnDonate->setFlat(true);
-    btnDonate->setCursor(Qt::PointingHandCursor);
-    btnDonate->setFocusPolicy(Qt::NoFocus);
-    QFont bold = btnDonate->font();
-    bold.setBold(true);
-    btnDonate->setFont(bold);
-    // The colours of an active window caption: the selection colours of the palette.
-    btnDonate->setStyleSheet(QStringLiteral(
-        "QPushButton { color: palette(highlighted-text); background: palette(highlight);"
-        " border: none; padding: 0px 6px; }"
-        "QPushButton:hover { text-decoration: underline; }"));
-    auto* donateLayout = new QHBoxLayout(barStatus[5]);
-    donateLayout->setContentsMargins(2, 1, 2, 1);
-    donateLayout->addWidget(btnDonate);
-    connect(btnDonate, &QPushButton::clicked, this, &TfrMain::btnDonateClick);
-
-    for (TStatusPanel* panel : barStatus) bar->addWidget(panel);
+    CreateStatusPanels(*this);
 
     // The tag insertion panel in the right dock: it can be closed, not moved
     // or floated.
@@ -211,7 +170,8 @@ void TfrMain::createControls() {
     cmbTagName = tags_->Panel()->cmbTagName;
     addDockWidget(Qt::RightDockWidgetArea, pnlTagInsert);
 
-    createMenus();
+    menus_ = std::make_unique<TMainMenus>(*this, mruOpenRecent_);
+    menus_->Create();
 
     // What the window shows of the document.
     // The icon is set again only when the flag changes: every keystroke tells
@@ -224,9 +184,11 @@ void TfrMain::createControls() {
     session_->OnTitleChanged.Subscribe([this] { ReloadTitle(); });
     session_->OnKindChanged.Subscribe([this](DocumentKind kind) {
         barStatus[2]->setText(QString::fromLatin1(KindStatusText(kind)));
-        pnkServiceHlItems[static_cast<int>(kind)]->setChecked(true);
+        pnkServiceHlItems[static_cast<size_t>(kind)]->setChecked(true);
     });
     tags_->CreateMenus();
+    markup_ = std::make_unique<TMarkupController>(*this, *snEditor);
+    markup_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
     snEditor->OnCharacterNotHeld = [this](char32_t c) { return encoding_->OfferUtf8(c); };
@@ -310,15 +272,8 @@ void TfrMain::ReloadTitle() {
 }
 
 TCustomHighlighter* TfrMain::HighlighterOf(DocumentKind kind) {
-    switch (kind) {
-        case DocumentKind::HTML: return &HTMLHighlighter1;
-        case DocumentKind::CSS: return CssHighlighter1.get();
-        case DocumentKind::XML: return XMLHighlighter1.get();
-        case DocumentKind::JavaScript: return JSHighlighter1.get();
-        case DocumentKind::PHP: return PHPHighlighter1.get();
-        case DocumentKind::Perl: return PerlHighlighter1.get();
-    }
-    return nullptr;
+    const auto k = static_cast<size_t>(kind);
+    return k < highlighters_.size() ? highlighters_[k].get() : nullptr;
 }
 
 void TfrMain::SelectKind(DocumentKind kind) { session_->SelectKind(kind); }
@@ -355,6 +310,21 @@ void TfrMain::pnkFileSaveClick() {
 
 void TfrMain::pnkFileSaveAsClick() {
     run([&] { FileSaveAs(); });
+}
+
+void TfrMain::mruOpenRecentClick(const QString& fileName) {
+    mruOpenRecent_.MoveToTop(mruOpenRecent_.Find(FileNameBytes(fileName)));
+    run([&] { OpenFrom(fileName, true, "!!!"); });
+}
+
+const QList<QAction*>& TfrMain::RecentFileItems() const { return menus_->RecentFileItems(); }
+
+void TfrMain::ApplyOptions() { optionsController_->ApplyOptions(); }
+
+void TfrMain::ApplyLook() { optionsController_->ApplyLook(); }
+
+void TfrMain::SetEditorFonts(const QString& family, int pixelSize) {
+    optionsController_->SetEditorFonts(family, pixelSize);
 }
 
 void TfrMain::pnkFileNewWindowClick() {

@@ -7,6 +7,8 @@
 //   TSearchController  find and replace (TSearchController.h)
 //   TRecoveryController the recovery file of unsaved text, and the offer of
 //                      texts left by a crash at start-up (TRecoveryController.h)
+//   TMainMenus         the menu bar, the toolbars and the recent-files items
+//   TOptionsController pelm.ini's settings pushed into the window
 // A new part of the window's work (the tag panel, the preview, printing) gets a
 // controller of its own in the same way: a class in gui/app/ (or gui/panels/)
 // created in createControls with what it needs, its handlers on TfrMain in a
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/authoring/TCodeAutoCorrect.h"
 #include "core/config/AppOptions.h"
@@ -62,7 +65,10 @@ class TRecoveryController;
 class TSpellController;
 class THtmlCheckController;
 class TCaretController;
+class TMainMenus;
+class TOptionsController;
 class TStatusMessage;
+class TMarkupController;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -87,8 +93,8 @@ public:
     void CheckFileSave();
     // Reads the options of pelm.ini and pushes them into the editor, the
     // recent-files list, the theme, the browser menu items, the autocorrect
-    // list and the tag list (TfrMainOptions.cpp), then the key map, the
-    // editor's font and the highlighters' colours (ApplyLook, TfrMainLook.cpp).
+    // list and the tag list, then the key map, the editor's font and the
+    // highlighters' colours (ApplyLook; TOptionsController).
     void ApplyOptions();
     void ApplyLook();
     // The editor's font of a face and a pixel size, and the gutter's, the same
@@ -97,7 +103,7 @@ public:
     // A kind's highlighter attributes as the program builds them, before
     // pelm.ini changes them (empty for a kind without a highlighter).
     const std::vector<TAttributeLook>& BuiltInLooks(DocumentKind kind) const {
-        return builtInLooks_[static_cast<int>(kind)];
+        return builtInLooks_[static_cast<size_t>(kind)];
     }
     // Restores the caret saved for the document and expands a new document's
     // template markers.
@@ -177,6 +183,9 @@ public:
     TPreviewController* Preview() const { return preview_.get(); }
     // The live preview dock (gui/preview/TLivePreview.h).
     TLivePreview* LivePreview() const { return livePreview_.get(); }
+    // The markup aids while typing: completion, the tag pair, the Tag menu's
+    // markup commands (TMarkupController.h).
+    TMarkupController* Markup() const { return markup_.get(); }
     // The recovery journal of the document (TRecoveryController.h).
     TRecoveryController* Recovery() const { return recovery_.get(); }
     // Spell checking of the text in view (TSpellController.h).
@@ -186,16 +195,21 @@ public:
     // Offers the unsaved texts of programs that did not exit cleanly (start-up, once the window shows).
     void OfferRecovery();
 
+private:
+    // One highlighter per language of the registry, by DocumentKind; a kind
+    // whose highlighter does not exist yet attaches none.
+    std::vector<std::unique_ptr<TCustomHighlighter>> highlighters_;
+
+public:
     // Controls, named as in the window's form.
     TCodeEdit* snEditor = nullptr;
-    // The six highlighters, one per document kind; a kind whose highlighter
-    // does not exist yet attaches none.
-    THTMLHighlighter HTMLHighlighter1;
-    std::unique_ptr<TCustomHighlighter> CssHighlighter1;
-    std::unique_ptr<TCustomHighlighter> XMLHighlighter1;
-    std::unique_ptr<TCustomHighlighter> JSHighlighter1;
-    std::unique_ptr<TCustomHighlighter> PHPHighlighter1;
-    std::unique_ptr<TCustomHighlighter> PerlHighlighter1;
+    // The six named kinds' highlighters, in the list above.
+    THTMLHighlighter& HTMLHighlighter1;
+    TCustomHighlighter* const CssHighlighter1;
+    TCustomHighlighter* const XMLHighlighter1;
+    TCustomHighlighter* const JSHighlighter1;
+    TCustomHighlighter* const PHPHighlighter1;
+    TCustomHighlighter* const PerlHighlighter1;
     TCustomHighlighter* HighlighterOf(DocumentKind kind);
     std::array<TStatusPanel*, 6> barStatus{};
     // After the panels, in the room they leave (TStatusTail): the caret's
@@ -220,6 +234,8 @@ protected:
 
 private:
     friend class TEncodingController;
+    friend class TMainMenus;
+    friend class TOptionsController;
     void createControls();
     void FormCreate(const QString& dir, const QStringList& arguments);
     void FormShow();
@@ -232,15 +248,11 @@ private:
     bool FileSaveAs();
     void run(const std::function<void()>& command);
 
-    void createMenus();
     void createEditMenus();
     // Preset of the save dialog: filter index (1-based) and default extension.
     void dlgSet(int filterIndex, const QString& defaultExt);
     // Runs when the open or the save dialog closes.
     void dlgSaveClose();
-    // The recent-files items between their two separators in the File menu,
-    // which the Open button's drop-down shows as well.
-    void rebuildRecentItems();
 
     // pelm.ini (in the program's folder when it can be written), known
     // before ProgramDir is set, for the layout calls.
@@ -270,16 +282,15 @@ private:
     std::unique_ptr<TSpellController> spell_;
     std::unique_ptr<THtmlCheckController> htmlCheck_;
     std::unique_ptr<TCaretController> caret_;
-    std::array<std::vector<TAttributeLook>, kDocumentKindCount> builtInLooks_;
+    std::unique_ptr<TMarkupController> markup_;
+    std::vector<std::vector<TAttributeLook>> builtInLooks_;  // by DocumentKind
+    std::unique_ptr<TMainMenus> menus_;
+    std::unique_ptr<TOptionsController> optionsController_;
     // Last, so that it goes first: its destruction removes the recovery file.
     std::unique_ptr<TRecoveryController> recovery_;
 
-    QAction* mruSeparatorTop_ = nullptr;
-    QAction* mruSeparatorBottom_ = nullptr;
-    QList<QAction*> mruItems_;
-
 public:
-    // Menus and toolbars (TfrMainMenus.cpp), named as in the window's form.
+    // Menus and toolbars (made by TMainMenus), named as in the window's form.
     QToolBar* mnuMain = nullptr;  // the toolbar "Меню" holding the menu bar
     QMenuBar* mnuMainBar = nullptr;
     QToolBar* tbxStandart = nullptr;
@@ -317,8 +328,10 @@ public:
     QMenu* pnkEditSelMode = nullptr;
     std::array<QAction*, 3> pnkEditSelModeItems{};  // by TSelectionMode
     QMenu* pppStatus = nullptr;
-    // The highlighter items by DocumentKind; one is checked at a time.
-    std::array<QAction*, kDocumentKindCount> pnkServiceHlItems{};
+    // The languages' items by DocumentKind: File → New, and the highlighter
+    // items, of which one is checked at a time.
+    std::vector<QAction*> pnkFileNewItems;
+    std::vector<QAction*> pnkServiceHlItems;
     QToolButton* TBXSubmenuItem1 = nullptr;  // New: click New HTML, drop-down the New submenu
     QToolButton* pnktbxFileOpen = nullptr;   // Open: click Open, drop-down the recent files
     QAction* pnktbxSave = nullptr;
@@ -329,11 +342,10 @@ public:
     // the document kind stays as it is.
     void mruOpenRecentClick(const QString& fileName);
     // The recent-files items as both menus show them.
-    const QList<QAction*>& RecentFileItems() const { return mruItems_; }
+    const QList<QAction*>& RecentFileItems() const;
     const TAppOptions& Options() const { return options_; }
 
-    // Service and Help commands (TfrMainService.cpp, TfrMainHelp.cpp).
-    void createServiceHelpMenus();
+    // Service and Help commands (TfrMainService.cpp).
     void pnkServiceSetupClick();
     void pnkServiceScriptRunClick();
     void RunScript(const QString& fileName);

@@ -1,9 +1,6 @@
-// The Service menu's items after the highlighter submenu (the hidden script
-// command and the settings dialog) and the Help menu's items after the help
-// files (the current tag's help, the site, the mail and the about box).
-#include <QAction>
-#include <QMenu>
-
+// The Service menu's commands after the highlighter submenu (the hidden script
+// command and the settings dialog) and the Help menu's commands after the help
+// files (the site, the mail and the about box); TMainMenus makes their items.
 #include "gui/app/Commands.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
@@ -11,41 +8,6 @@
 #include "gui/dialogs/TfrSetup.h"
 
 namespace pelm {
-
-void TfrMain::createServiceHelpMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        menu->addAction(action);
-        return action;
-    };
-
-    // Service: the script command is never shown and has no shortcut.
-    pnkServiceScriptRun = item(pnkService, "pnkServiceScriptRun", QStringLiteral("Выполнить &скрипт..."),
-                               &TfrMain::pnkServiceScriptRunClick);
-    pnkServiceScriptRun->setVisible(false);
-    pnkService->addSeparator();
-    pnkServiceSetup = item(pnkService, "pnkServiceSetup", QStringLiteral("&Настройка программы..."),
-                           &TfrMain::pnkServiceSetupClick);
-
-    // Help: the current tag's topic is shown and enabled by the tag panel once
-    // a tag is chosen; its key works only then.
-    pnkHelpTag = new QAction(QStringLiteral("Текущий &тег"), this);
-    pnkHelpTag->setObjectName(QStringLiteral("pnkHelpTag"));
-    pnkHelpTag->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    pnkHelpTag->setShortcutContext(Qt::WindowShortcut);
-    pnkHelpTag->setVisible(false);
-    pnkHelpTag->setEnabled(false);
-    addAction(pnkHelpTag);
-    pnkHelp->addAction(pnkHelpTag);
-    item(pnkHelp, "pnkHelpSearch", QStringLiteral("Поиск и р&егулярные выражения"), &TfrMain::pnkHelpSearchClick);
-    pnkHelp->addSeparator();
-    item(pnkHelp, "pnkHelpSite", QStringLiteral("Посетить &сайт"), &TfrMain::pnkHelpSiteClick);
-    item(pnkHelp, "pnkHelpMail", QStringLiteral("&Письмо автору"), &TfrMain::pnkHelpMailClick);
-    pnkHelp->addSeparator();
-    item(pnkHelp, "pnkHelpAbout", QStringLiteral("&О программе"), &TfrMain::pnkHelpAboutClick);
-}
 
 void TfrMain::pnkServiceSetupClick() {
     // Without a settings file (a start-up that failed early) there is nothing to edit.

@@ -67,35 +67,6 @@ const std::map<std::string, const char*>& Captions() {
     return captions;
 }
 
-// A few lines of each language that show most of its attributes.
-const char* SampleOf(DocumentKind kind) {
-    switch (kind) {
-        case DocumentKind::HTML:
-            return "<!DOCTYPE html>\n<!-- Комментарий -->\n<p class=\"note\" title='Подсказка'>Текст &amp; &copy; "
-                   "ссылка</p>\n<unknown>Неизвестный тег</unknown>\n<a href=\"index.html\">Главная</a>";
-        case DocumentKind::CSS:
-            return "/* Комментарий */\n@media screen {\n  p.note { color: #FF0000; margin: 10px 0; }\n"
-                   "  a:hover { font-family: \"Verdana\"; unknown-property: 1; }\n}";
-        case DocumentKind::XML:
-            return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE note SYSTEM \"note.dtd\">\n"
-                   "<!-- Комментарий -->\n<note xmlns:x=\"urn:example\" lang=\"ru\">\n"
-                   "  <to>Текст &amp; сущность</to>\n  <![CDATA[ сырые <данные> ]]>\n</note>";
-        case DocumentKind::JavaScript:
-            return "// Комментарий\nfunction greet(name) {\n  var count = 42;\n  document.onclick = null;\n"
-                   "  return \"Привет, \" + name;\n}";
-        case DocumentKind::PHP:
-            return "<?php\n// Комментарий\n$count = 42;\nfunction greet($name) {\n    return \"Привет, \" . $name;\n}\n?>";
-        case DocumentKind::Perl:
-            return "#!/usr/bin/perl\n# Комментарий\nuse strict;\nmy $count = 42;\nprint \"Привет, $count\\n\" if "
-                   "$count > 0;";
-    }
-    return "";
-}
-
-const char* KindCaption(DocumentKind kind) {
-    return kind == DocumentKind::JavaScript ? "JavaScript" : KindStatusText(kind);
-}
-
 QColor ToQColor(TColor c) { return ColorToQColor(c, DocumentPalette()); }
 
 TColor FromQColor(const QColor& c) {
@@ -157,8 +128,8 @@ TFontColorsPage::TFontColorsPage(TfrMain& main, QWidget* parent) : QWidget(paren
     auto* colorGroup = new QGroupBox(QStringLiteral("Цвета подсветки"), this);
     cmbHighlighter = new QComboBox(colorGroup);
     cmbHighlighter->setObjectName(QStringLiteral("cmbHighlighter"));
-    for (int k = 0; k < kDocumentKindCount; ++k)
-        cmbHighlighter->addItem(QString::fromLatin1(KindCaption(static_cast<DocumentKind>(k))));
+    for (int k = 0; k < KindCount(); ++k)
+        cmbHighlighter->addItem(QString::fromUtf8(LanguageOf(static_cast<DocumentKind>(k)).name));
     lstAttributes = new QListWidget(colorGroup);
     lstAttributes->setObjectName(QStringLiteral("lstAttributes"));
     lstAttributes->setMinimumWidth(190);
@@ -227,7 +198,7 @@ TFontColorsPage::TFontColorsPage(TfrMain& main, QWidget* parent) : QWidget(paren
     const TLookOptions look = ReadLookOptions(ini);
     fillFonts(look.FontName.empty() ? QString::fromLatin1(kBuiltInFontName) : FromCp1251(look.FontName));
     edtFontSize->setValue(look.FontSize > 0 ? look.FontSize : kBuiltInFontSize);
-    for (int k = 0; k < kDocumentKindCount; ++k) {
+    for (int k = 0; k < KindCount(); ++k) {
         const auto kind = static_cast<DocumentKind>(k);
         samples_[static_cast<size_t>(k)] = MakeHighlighter(kind);
         TLanguageHighlighter* hl = samples_[static_cast<size_t>(k)].get();
@@ -289,7 +260,7 @@ int TFontColorsPage::FontSize() const {
 }
 
 void TFontColorsPage::WriteColors(TIniFile& ini) const {
-    for (int k = 0; k < kDocumentKindCount; ++k) {
+    for (int k = 0; k < KindCount(); ++k) {
         const auto kind = static_cast<DocumentKind>(k);
         if (const TLanguageHighlighter* hl = samples_[static_cast<size_t>(k)].get())
             WriteAttributeLooks(ini, kind, *hl, looks_[static_cast<size_t>(k)], main_.BuiltInLooks(kind));
@@ -297,7 +268,7 @@ void TFontColorsPage::WriteColors(TIniFile& ini) const {
 }
 
 DocumentKind TFontColorsPage::kind() const {
-    return static_cast<DocumentKind>(std::clamp(cmbHighlighter->currentIndex(), 0, kDocumentKindCount - 1));
+    return static_cast<DocumentKind>(std::clamp(cmbHighlighter->currentIndex(), 0, KindCount() - 1));
 }
 
 TAttributeLook* TFontColorsPage::attribute() {
@@ -322,7 +293,7 @@ void TFontColorsPage::showKind() {
             lstAttributes->addItem(AttributeCaption(hl->AttributeAt(i)->Name()));
     }
     edtSample->SetHighlighter(samples_[static_cast<size_t>(kind())].get());
-    edtSample->Lines().SetText(ToCp1251(QString::fromUtf8(SampleOf(kind()))));
+    edtSample->Lines().SetText(ToCp1251(QString::fromUtf8(LanguageOf(kind()).sample)));
     lstAttributes->setCurrentRow(lstAttributes->count() > 0 ? 0 : -1);
     showAttribute();
 }
@@ -388,7 +359,7 @@ void TFontColorsPage::showSampleColors() {
 void TFontColorsPage::btnResetClick() {
     fillFonts(QString::fromLatin1(kBuiltInFontName));
     edtFontSize->setValue(kBuiltInFontSize);
-    for (int k = 0; k < kDocumentKindCount; ++k) {
+    for (int k = 0; k < KindCount(); ++k) {
         looks_[static_cast<size_t>(k)] = main_.BuiltInLooks(static_cast<DocumentKind>(k));
         if (TLanguageHighlighter* hl = samples_[static_cast<size_t>(k)].get())
             SetAttributeLooks(*hl, looks_[static_cast<size_t>(k)]);

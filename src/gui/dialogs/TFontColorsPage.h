@@ -89,8 +89,9 @@ private:
     void showSampleColors();
 
     TfrMain& main_;
-    std::array<std::vector<TAttributeLook>, kDocumentKindCount> looks_;
-    std::array<std::unique_ptr<TLanguageHighlighter>, kDocumentKindCount> samples_;
+    // By DocumentKind.
+    std::vector<std::vector<TAttributeLook>> looks_ = std::vector<std::vector<TAttributeLook>>(KindCount());
+    std::vector<std::unique_ptr<TLanguageHighlighter>> samples_ = std::vector<std::unique_ptr<TLanguageHighlighter>>(KindCount());
     // The controls are being filled from the looks, not edited.
     bool filling_ = false;
 };

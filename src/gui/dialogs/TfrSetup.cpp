@@ -20,13 +20,15 @@
 
 #include "core/check/CheckOptions.h"
 #include "core/config/TIniFile.h"
+#include "core/highlight/LanguageRegistry.h"
 #include "core/platform/ProfileStore.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/Prompts.h"
 #include "gui/app/ShellOpen.h"
 #include "gui/app/TfrMain.h"
-#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TFontColorsPage.h"
+#include "gui/dialogs/TMarkupSettingsBox.h"
+#include "gui/dialogs/TSetupCheckGroups.h"
 #include "gui/dialogs/TSetupControls.h"
 #include "gui/editor/TCodeEdit.h"
 #include "gui/ui/Themes.h"
@@ -175,9 +177,13 @@ QWidget* TfrSetup::createLookPage() {
     grid->addWidget(cmbCtrlY, 6, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
+    // The markup aids of the editor, a group of their own under it.
+    grpMarkup = new TMarkupSettingsBox(page);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(bars);
     layout->addWidget(editor);
+    layout->addWidget(grpMarkup);
     layout->addStretch(1);
     return page;
 }
@@ -279,22 +285,17 @@ QWidget* TfrSetup::createTemplatesPage() {
     page->setObjectName(QStringLiteral("tabTemplates"));
     auto* group = new QGroupBox(QStringLiteral("Файлы"), page);
     auto* grid = new QGridLayout(group);
-    struct Entry {
-        const char* caption;
-        const char* list;
-        const char* button;
-    };
-    const Entry entries[6] = {
-        {"&HTML", "edtHtml", "btnHtml"}, {"&CSS", "edtCSS", "btnCSS"}, {"&XML", "edtXML", "btnXML"},
-        {"&JavaScript", "edtJS", "btnJS"}, {"&PHP", "edtPHP", "btnPHP"}, {"Per&l", "edtPerl", "btnPERL"},
-    };
-    for (int i = 0; i < 6; ++i) {
+    // One row per language: its caption, its list and its button.
+    edtTemplate.resize(static_cast<size_t>(KindCount()));
+    btnTemplate.resize(static_cast<size_t>(KindCount()));
+    for (int i = 0; i < KindCount(); ++i) {
+        const TLanguageEntry& e = LanguageOf(static_cast<DocumentKind>(i));
         edtTemplate[i] = new QComboBox(group);
-        edtTemplate[i]->setObjectName(QLatin1String(entries[i].list));
+        edtTemplate[i]->setObjectName(QLatin1String(e.controls.templateList));
         edtTemplate[i]->setToolTip(QStringLiteral("Выберите шаблон из списка"));
         edtTemplate[i]->setMinimumWidth(220);
-        btnTemplate[i] = SmallButton(entries[i].button, QStringLiteral("..."), QStringLiteral("Редактировать шаблон"), group);
-        grid->addWidget(Buddy(QString::fromLatin1(entries[i].caption), edtTemplate[i], group), i, 0);
+        btnTemplate[i] = SmallButton(e.controls.templateButton, QStringLiteral("..."), QStringLiteral("Редактировать шаблон"), group);
+        grid->addWidget(Buddy(QString::fromUtf8(e.caption), edtTemplate[i], group), i, 0);
         grid->addWidget(edtTemplate[i], i, 1);
         grid->addWidget(btnTemplate[i], i, 2);
         connect(btnTemplate[i], &QToolButton::clicked, this, [this, i] { btnTemplateClick(i); });
@@ -353,7 +354,7 @@ void TfrSetup::FormCreate() {
     edtLastHistory->SetValue(main_.RecentFiles().MaxItems());
     // 10-11: every list holds every file of the templates folder; the kind's
     // template is chosen (case ignored), or none.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < KindCount(); ++i) {
         QStringList files;
         ScanDir(main_.ProgramDir() + QStringLiteral("Library/Templates"), QStringLiteral("*.*"), files);
         files.sort(Qt::CaseInsensitive);
@@ -390,6 +391,8 @@ void TfrSetup::FormCreate() {
     pageCheck->Load(ReadCheckOptions(ini));
     // The program's own settings: the key map (the font and colours fill their page).
     cmbCtrlY->setCurrentIndex(ReadLookOptions(ini).CtrlY == TCtrlYKey::Redo ? 1 : 0);
+    // The markup aids of the editor.
+    grpMarkup->Load(ini);
 
     for (TPairGrid* grid : {edtAC, edtChars})
         grid->OnError = [this](const QString& message) { showError(message); };
@@ -489,14 +492,16 @@ bool TfrSetup::btnApplyClick() {
         ini.IniWriteSection("Autocorrect", lists[0]);
         ini.IniWriteSection("Chars", lists[1]);
         ini.IniWriteNumber("Editor", "Case", cmbCase->currentIndex());
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < KindCount(); ++i)
             ini.IniWrite("Templates", KindTemplate(static_cast<DocumentKind>(i)).key,
                          FileNameBytes(edtTemplate[i]->currentText()));
         WriteCheckOptions(ini, pageCheck->Options());
-        // Then the program's own sections: the key map, the font, the colours.
+        // Then the program's own sections: the key map, the font, the colours,
+        // the markup aids of the editor.
         WriteLookOptions(ini, TLookOptions{pgFontColors->FontName(), pgFontColors->FontSize(),
                                            cmbCtrlY->currentIndex() == 1 ? TCtrlYKey::Redo : TCtrlYKey::DeleteLine});
         pgFontColors->WriteColors(ini);
+        grpMarkup->Save(ini);
         main_.ApplyOptions();
     } catch (const std::exception& e) {
         showError(MessageText(e.what()));

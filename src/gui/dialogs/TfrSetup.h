@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,7 @@ namespace pelm {
 class Prompts;
 class TColorList;
 class TFontColorsPage;
+class TMarkupSettingsBox;
 class TNumberField;
 class TPairGrid;
 class TSetupCheckGroups;
@@ -82,10 +84,12 @@ public:
     QToolButton* btnAddChr = nullptr;
     QToolButton* btnDelChr = nullptr;
     // edtHtml, edtCSS, edtXML, edtJS, edtPHP, edtPerl and their buttons.
-    std::array<QComboBox*, 6> edtTemplate{};
-    std::array<QToolButton*, 6> btnTemplate{};
+    std::vector<QComboBox*> edtTemplate;  // by DocumentKind
+    std::vector<QToolButton*> btnTemplate;
     QPushButton* btnClear = nullptr;
     QComboBox* cmbCase = nullptr;
+    // The markup aids of the editor, a group under "Редактор".
+    TMarkupSettingsBox* grpMarkup = nullptr;
     // Spell checking and tidy, on the page "Прочее" (TSetupCheckGroups.h).
     TSetupCheckGroups* pageCheck = nullptr;
     // What Ctrl+Y does: 0 deletes the line (the classic keys), 1 redoes.

@@ -340,6 +340,14 @@ void TCodeEdit::CaretChanged() {
     emit caretMoved();
 }
 
+void TCodeEdit::SetTextMarks(std::vector<TCodeEditRenderer::TextMark> marks) {
+    const std::vector<TCodeEditRenderer::TextMark> old = renderer_.Marks();
+    renderer_.SetMarks(std::move(marks));
+    for (const auto* list : {&old, &renderer_.Marks()})
+        for (const TCodeEditRenderer::TextMark& m : *list)
+            repaintRows(model_->RowOfLine(m.Line), model_->RowOfLine(m.Line + 1) - 1);
+}
+
 void TCodeEdit::updateScrollBars() {
     updatingBars_ = true;
     auto apply = [](QScrollBar* bar, const TScrollBarInfo& info) {
@@ -469,6 +477,10 @@ bool TCodeEdit::focusNextPrevChild(bool next) {
 }
 
 void TCodeEdit::keyPressEvent(QKeyEvent* event) {
+    if (KeyFilter && KeyFilter(event)) {
+        event->accept();
+        return;
+    }
     if (pendingAction_) {
         QPointer<QAction> a = pendingAction_;
         pendingAction_ = nullptr;

@@ -150,6 +150,16 @@ public:
     // paints, passed on to the screen (for tests); nullptr: none.
     void SetPaintRecorder(TRecordingCanvas* recorder) { recorder_ = recorder; }
 
+    // Bytes of lines drawn on a background of their own (a tag and its
+    // partner); the lines they leave and reach are repainted.
+    void SetTextMarks(std::vector<TCodeEditRenderer::TextMark> marks);
+    const std::vector<TCodeEditRenderer::TextMark>& TextMarks() const { return renderer_.Marks(); }
+    // The caret's cell in the viewport.
+    QRect CaretCellRect() const { return caretCellRect(); }
+    // Sees each key press first (a popup's keys while it shows); true when it
+    // took the key.
+    std::function<bool(QKeyEvent*)> KeyFilter;
+
 signals:
     // The caret may have moved: sent once at the end of every command, edit
     // and caret placement (and when the editor gains or loses the keyboard).

@@ -213,6 +213,10 @@ const std::vector<std::pair<const char*, const char*>>& CommandIconTable() {
         {"pnkTagTD", "edit-table-insert-column-right"},
         {"pnkTagPanel", "view-sidetree"},
         {"pnkTagInsert", "tag-new"},
+        {"pnkTagComplete", "code-context"},
+        {"pnkTagMatch", "go-jump"},
+        {"pnkTagSelectElement", "edit-select-text"},
+        {"pnkTagExpand", "tag"},
         {"btnTagInsert", "tag-new"},
         {"btnTagHelp", "help-whatsthis"},
         // Service menu.

@@ -23,6 +23,10 @@ TEST(AppOptions, DefaultsWithoutFile) {
     EXPECT_TRUE(o.Autocorrect.empty());
     EXPECT_TRUE(o.AutocorrectEnabled);
     EXPECT_TRUE(o.UpperCaseTags);
+    const TMarkupSwitches& m = o.Markup;
+    for (bool on : {m.Completion, m.AutoCloseTags, m.AutoCloseQuotes, m.MatchingTags, m.PairedRename, m.Abbreviations})
+        EXPECT_TRUE(on);
+    EXPECT_EQ(o.MatchingTagColor, kDefaultMatchingTagColor);
     const char* files[] = {"HTML.pel", "CSS.pel", "XML.pel", "JS.pel", "PHP.pel", "Perl.pel"};
     for (int k = 0; k < kDocumentKindCount; ++k)
         EXPECT_EQ(o.TemplatePath[k], std::string("Library/Templates/") + files[k]);
@@ -50,6 +54,17 @@ TEST(AppOptions, SwitchRulesAndValues) {
         {"[Templates]\nHTML=my.pel\nPerl=\n", [](const TAppOptions& o) {
              EXPECT_EQ(o.TemplatePath[0], "Library/Templates/my.pel");
              EXPECT_EQ(o.TemplatePath[5], "Library/Templates/");
+         }},
+        {"[Editor]\nCompletion=0\nAutoCloseTags=0\nAutoCloseQuotes=2\nMatchingTags=0\nPairedRename=x\nAbbreviations=0\n"
+         "[Colors]\nMatchingTag=255\n",
+         [](const TAppOptions& o) {
+             EXPECT_FALSE(o.Markup.Completion);
+             EXPECT_FALSE(o.Markup.AutoCloseTags);
+             EXPECT_TRUE(o.Markup.AutoCloseQuotes);
+             EXPECT_FALSE(o.Markup.MatchingTags);
+             EXPECT_TRUE(o.Markup.PairedRename);  // not a number: the default
+             EXPECT_FALSE(o.Markup.Abbreviations);
+             EXPECT_EQ(o.MatchingTagColor, 255u);
          }},
         {"[Autocorrect]\nteh=the\nadn=and\n", [](const TAppOptions& o) {
              EXPECT_EQ(o.Autocorrect, (std::vector<std::string>{"teh=the", "adn=and"}));

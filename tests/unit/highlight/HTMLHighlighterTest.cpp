@@ -119,7 +119,9 @@ TEST(HTMLHighlighter, WordCharacters) {
 
 TEST(HTMLHighlighter, EntityAndTagLists) {
     EXPECT_EQ(H::NamedEntityCount(), 249);
-    EXPECT_EQ(H::TagNameCount(), 202);
+    // The tag library's names and the old tags only the highlighter knows,
+    // with the closing forms of those that have one.
+    EXPECT_EQ(H::TagNameCount(), 266);
     struct Case {
         const char* text;
         int length;
@@ -140,6 +142,9 @@ TEST(HTMLHighlighter, EntityAndTagLists) {
         {"h6", H::tkKey},       {"/OPTGROUP", H::tkKey}, {"br", H::tkKey},        {"/br", H::tkUndefKey},
         {"/wbr", H::tkUndefKey}, {"tabel", H::tkUndefKey}, {"", H::tkUndefKey},  {"/noscripts", H::tkIdentifier},
         {"noscripts", H::tkUndefKey}, {"/optgroupa", H::tkIdentifier},
+        // Tags of the library the old list lacked, void ones without a closing form.
+        {"section", H::tkKey}, {"/Section", H::tkKey}, {"hgroup", H::tkKey}, {"/slot", H::tkKey},
+        {"source", H::tkKey}, {"/source", H::tkUndefKey}, {"/embed", H::tkKey}, {"/plaintext", H::tkUndefKey},
     };
     for (const TagCase& c : tags) EXPECT_EQ(H::TagKind(c.name), c.kind) << c.name;
     EXPECT_EQ(H::TagHash("/noscripts"), 255u);

@@ -129,7 +129,7 @@ protected:
     static char Symbol(const std::string& colour) {
         static const std::map<std::string, char> names = {
             {"0xFFFFFF", '.'}, {"0x000000", 'k'}, {"0xAA0000", 's'}, {"0x00FFFF", 'S'}, {"0x008000", 'g'},
-            {"0xC0FFC0", 'c'}, {"0xFF0000", 'b'}, {"0xE1FFFF", 'a'}, {"0xDDDDDD", 'w'}};
+            {"0xC0FFC0", 'c'}, {"0xFF0000", 'b'}, {"0xE1FFFF", 'a'}, {"0xDDDDDD", 'w'}, {"0x80FF80", 'm'}};
         auto it = names.find(colour);
         return it == names.end() ? '?' : it->second;
     }
@@ -311,6 +311,24 @@ TEST_F(RendererTest, HighlightedTokensCaretLineAndWhitespaceRole) {
     style_.TokenColours = false;
     EXPECT_EQ(Backs(1), ".|............");
     EXPECT_EQ(Texts(1), "@0\"d */\"-:k @5\"KEY\"BU:k @9\"z\"-:k");
+}
+
+TEST_F(RendererTest, MarkedBytesTakeTheirBackgroundUnderTheSelection) {
+    constexpr TColor Mark = 0x80FF80;
+    ed_.SetTabWidth(4);
+    Load(ed_, "<a>x\t</a>\nb|c");
+    style_.ActiveLineColor = CaretBack;
+    // The bytes of "<a", of the x and the tab, and of "</a>": a mark covers
+    // the cells its bytes show, the tab's four included.
+    renderer_.SetMarks({{1, 0, 2, Mark}, {1, 3, 5, Mark}, {1, 5, 9, Mark}});
+    EXPECT_EQ(Backs(0), ".|mm.mmmmmmmmm");
+    // On the caret's line over the line's colour, and under the selection.
+    renderer_.SetMarks({{2, 0, 1, Mark}});
+    EXPECT_EQ(Backs(1), "a|maaaaaaaaaaa");
+    ed_.SetSelection(TBufferCoord{1, 2}, TBufferCoord{2, 2});
+    EXPECT_EQ(Backs(1), "a|saaaaaaaaaaa");
+    renderer_.SetMarks({});
+    EXPECT_EQ(Backs(0), ".|............");
 }
 
 TEST(LineLayout, RunsStartAtAGlyphAndKeepUnderlinedBlanks) {
