@@ -61,7 +61,8 @@ TEST_F(EncodingWindowTest, Utf8PageEditedInRussianIsSavedAsUtf8) {
     auto w = Start({file});
     EXPECT_EQ(w->Encoding()->barEncoding->text(), "UTF-8");
     EXPECT_EQ(Text(*w).split('\n')[2], "<head><meta charset=\"utf-8\"><title>Новости</title></head>");
-    w->snEditor->Model().SetCaretPos(TBufferCoord{12, 5});
+    // After "Привет, ": the buffer holds the file's UTF-8 bytes (two a letter).
+    w->snEditor->Model().SetCaretPos(TBufferCoord{18, 5});
     Type(*w, QStringLiteral("мир"));
     EXPECT_TRUE(w->snEditor->Modified());
     w->pnkFileSaveClick();
@@ -85,16 +86,18 @@ TEST_F(EncodingWindowTest, Utf8PageEditedInRussianIsSavedAsUtf8) {
 }
 
 TEST_F(EncodingWindowTest, FileWithCharactersTheEditorLacksOpensReadOnly) {
-    const QByteArray original = "<p>Первая</p>\n<p>Туда \xE2\x86\x92 и обратно</p>\n";
-    const QString file = WriteFile("arrow.html", original);
+    // An 8-bit file is read into Windows-1251: "é" of Latin-1 has no byte there.
+    // (A UTF-8 file holds any character: Utf8WindowTest.)
+    const QByteArray original = "<meta charset=\"iso-8859-1\">\n<p>Caf\xE9 et th\xE9</p>\n";
+    const QString file = WriteFile("latin.html", original);
     auto w = Start({file});
     ASSERT_EQ(prompts_.errors.size(), 1);
-    EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("«→» (U+2192) в строке 2"))) << prompts_.errors[0].toStdString();
+    EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("«é» (U+00E9) в строке 2"))) << prompts_.errors[0].toStdString();
     EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("только для чтения")));
     EXPECT_TRUE(w->Encoding()->ReadOnly());
     Type(*w, QStringLiteral("x"));
     EXPECT_FALSE(w->snEditor->Modified());
-    EXPECT_EQ(Text(*w).split('\n')[1], "<p>Туда ? и обратно</p>");
+    EXPECT_EQ(Text(*w).split('\n')[1], "<p>Caf? et th?</p>");
     w->pnkFileSaveClick();
     EXPECT_EQ(prompts_.errors.size(), 2);
     EXPECT_EQ(ReadFile(file), original);

@@ -38,7 +38,7 @@ namespace pelm::test {
 inline QString Text(TfrMain& w) {
     QStringList lines;
     const TCodeEditStringList& buffer = w.snEditor->Lines();
-    for (int i = 0; i < buffer.Count(); ++i) lines << FromCp1251(buffer.Line(i));
+    for (int i = 0; i < buffer.Count(); ++i) lines << FromDocument(buffer.Line(i), w.snEditor->Model());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -465,8 +465,8 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
         }
         const auto a = written.find(FileNameBytes(page));
         const auto b = written.find("");
-        if (a != written.end() && b != written.end() && a->second.Text().find("\xc5\xf9\xb8 <p>") == 0 &&
-            b->second.Text().find("\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0") != std::string::npos)
+        if (a != written.end() && b != written.end() && a->second.Text().find("Ещё <p>") == 0 &&
+            b->second.Text().find("вторая строка") != std::string::npos)
             break;
         QTest::qWait(100);
     }
@@ -508,18 +508,18 @@ TEST_F(RecoveryCrashTest, KilledProgramGetsItsTextBack) {
                   QStringLiteral("%1:%2").arg(expected.caretLine).arg(expected.caretColumn));
         EXPECT_EQ(after.fields[QStringLiteral("modified")], QStringLiteral("0"));
         if (isPage) {
-            EXPECT_EQ(before.fields[QStringLiteral("caret")], QStringLiteral("1:5"));
+            // UTF-8 documents hold their UTF-8 bytes: "Ещё " is 7 bytes.
+            EXPECT_EQ(before.fields[QStringLiteral("caret")], QStringLiteral("1:8"));
             EXPECT_EQ(before.fields[QStringLiteral("encoding")], QStringLiteral("UTF-8"));
             EXPECT_EQ(Bytes(page), "Ещё <p>Привет</p>\n<p>мир</p>\n");
         } else {
             EXPECT_EQ(before.fields[QStringLiteral("file")], NewDocumentName);
             const std::string line = before.lines[static_cast<size_t>(expected.caretLine - 1)];
-            EXPECT_EQ(line.substr(0, static_cast<size_t>(expected.caretColumn - 1)),
-                      "\xe2\xf2\xee\xf0\xe0\xff \xf1\xf2\xf0\xee\xea\xe0");
+            EXPECT_EQ(line.substr(0, static_cast<size_t>(expected.caretColumn - 1)), "вторая строка");
             std::string file;
             const char* brk = expected.lineBreaks == lbLf ? "\n" : expected.lineBreaks == lbCr ? "\r" : "\r\n";
-            // The shipped template is a UTF-8 page: so is the new document.
-            for (const std::string& l : expected.lines) file += FromCp1251(l).toUtf8().toStdString() + brk;
+            // The shipped template is a UTF-8 page: so is the new document, its text UTF-8.
+            for (const std::string& l : expected.lines) file += l + brk;
             EXPECT_EQ(Bytes(Path(QStringLiteral("new.html"))), file);
         }
     }

@@ -1,5 +1,8 @@
 #include "core/authoring/TCodeAutoCorrect.h"
 
+#include "core/check/CheckText.h"
+#include "core/text/ModelText.h"
+
 #include <algorithm>
 
 #include "core/platform/Cp1251.h"
@@ -112,8 +115,11 @@ void TCustomCodeAutoCorrect::BeforeCommand(TCodeEditorCommand command, char ch) 
     if (end < 1 || end > static_cast<int>(line.size())) return;
     int start = end;
     while (start > 0 && static_cast<unsigned char>(line[static_cast<size_t>(start - 1)]) > 32) --start;
-    const std::string token(line.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    std::string token(line.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
     if (token.empty()) return;
+    // The pairs are Windows-1251: a UTF-8 document's word is matched in that
+    // form (a word with a character 1251 lacks matches no pair).
+    if (!e.CharModel().SingleByte() && !TextFromUtf8(std::string(token), TTextModel::Cp1251, token)) return;
 
     std::string wrong, correction;
     for (const std::string& item : Items) {
@@ -132,9 +138,10 @@ bool TCustomCodeAutoCorrect::correctAtCaret(const std::string& token, std::strin
     const int at = FindWholeWord(token, wrong, 0);
     if (at < 0) return false;
     const std::string matched = token.substr(static_cast<size_t>(at), wrong.size());
-    const std::string text = AdaptCase(matched, correction);
+    // In the document's model: the word's bytes before the caret, the correction's.
+    const std::string text = ModelText(AdaptCase(matched, correction), e.CharModel());
     const TBufferCoord caret = e.CaretPos();
-    const TBufferCoord begin{caret.Column - static_cast<int>(wrong.size()), caret.Line};
+    const TBufferCoord begin{caret.Column - static_cast<int>(ModelText(matched, e.CharModel()).size()), caret.Line};
     if (!ask(std::string(wrong), text, begin.Line, begin.Column)) return false;
 
     // The selection over the word, replaced in stream mode whatever mode the
@@ -182,8 +189,11 @@ void TCustomCodeAutoCorrect::MouseDown() {
     // The line may have gone without an editor command in between.
     if (e.ReadOnly() || previousLine_ > e.Lines().Count()) return;
     std::string line(e.LineText(previousLine_));
+    // A UTF-8 line is corrected in its 1251 form, when it has one.
+    const bool utf8 = !e.CharModel().SingleByte();
+    if (utf8 && !TextFromUtf8(std::string(line), TTextModel::Cp1251, line)) return;
     if (!CorrectText(line, previousLine_)) return;
-    replaceLine(previousLine_, line);
+    replaceLine(previousLine_, ModelText(line, e.CharModel()));
     if (OnCorrected) OnCorrected();
 }
 

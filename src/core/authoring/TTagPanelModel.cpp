@@ -1,5 +1,7 @@
 #include "core/authoring/TTagPanelModel.h"
 
+#include "core/text/ModelText.h"
+
 #include "core/authoring/TagLibrary.h"
 #include "core/authoring/TagText.h"
 #include "core/editor/TCustomCodeEdit.h"
@@ -123,9 +125,12 @@ std::optional<TTagPanelModel::TTagText> TTagPanelModel::BuildTag() const {
 std::optional<std::string> TTagPanelModel::InsTag(TCustomCodeEdit& editor) const {
     const std::optional<TTagText> tag = BuildTag();
     if (!tag) return std::nullopt;
-    const std::string inserted = tag->Opening + editor.SelectedText() + tag->Closing;
+    // The tag's own text is the program's (1251); the selection is the document's.
+    const TCharModel& model = editor.CharModel();
+    const std::string closing = ModelText(tag->Closing, model);
+    const std::string inserted = ModelText(tag->Opening, model) + editor.SelectedText() + closing;
     editor.SetSelectedText(inserted);
-    editor.SetSelOffset(editor.SelOffset() - static_cast<int>(tag->Closing.size()));
+    editor.SetSelOffset(editor.SelOffset() - static_cast<int>(closing.size()));
     return inserted;
 }
 

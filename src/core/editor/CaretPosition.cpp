@@ -7,14 +7,33 @@
 
 namespace pelm {
 
-int CharacterColumn(std::string_view, int byteColumn) { return byteColumn; }
+int CharacterColumn(std::string_view lineText, int byteColumn, const TCharModel& model) {
+    if (model.SingleByte() || byteColumn <= 1) return byteColumn;
+    const size_t target = static_cast<size_t>(byteColumn - 1);
+    int column = 1;
+    size_t i = 0;
+    while (i < target && i < lineText.size()) {
+        i = model.NextStart(lineText, i);
+        ++column;
+    }
+    return column + static_cast<int>(target > i ? target - i : 0);
+}
 
-int ByteColumn(std::string_view, int characterColumn) { return characterColumn; }
+int ByteColumn(std::string_view lineText, int characterColumn, const TCharModel& model) {
+    if (model.SingleByte() || characterColumn <= 1) return characterColumn;
+    size_t i = 0;
+    int column = 1;
+    while (column < characterColumn && i < lineText.size()) {
+        i = model.NextStart(lineText, i);
+        ++column;
+    }
+    return static_cast<int>(i) + 1 + (characterColumn - column);
+}
 
 TCaretPlace CaretPlace(const TCodeEditStringList& lines, TBufferCoord caret) {
     const std::string_view text = caret.Line >= 1 && caret.Line <= lines.Count() ? lines.Line(caret.Line - 1)
                                                                                   : std::string_view();
-    return {caret.Line, CharacterColumn(text, caret.Column)};
+    return {caret.Line, CharacterColumn(text, caret.Column, lines.CharModel())};
 }
 
 namespace {
@@ -53,9 +72,10 @@ std::optional<TGoToTarget> ParseGoToTarget(std::string_view text) {
 TBufferCoord GoToPosition(const TCodeEditStringList& lines, TGoToTarget target) {
     const int line = std::clamp(target.Line, 1, std::max(1, lines.Count()));
     const std::string_view text = line <= lines.Count() ? lines.Line(line - 1) : std::string_view();
-    const int lastColumn = CharacterColumn(text, static_cast<int>(text.size()) + 1);
+    const TCharModel& model = lines.CharModel();
+    const int lastColumn = CharacterColumn(text, static_cast<int>(text.size()) + 1, model);
     const int column = std::clamp(target.Column, 1, lastColumn);
-    return TBufferCoord{ByteColumn(text, column), line};
+    return TBufferCoord{ByteColumn(text, column, model), line};
 }
 
 }  // namespace pelm

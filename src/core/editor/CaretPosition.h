@@ -6,18 +6,19 @@
 #include <string_view>
 
 #include "core/editor/TCodeEditTypes.h"
+#include "core/text/TCp1251Model.h"
 
 namespace pelm {
 
 class TCodeEditStringList;
 
-// The 1-based character column of a byte column in a line; past the end of
-// the line (virtual space) each column is one character. Every character of
-// the editor's text is one byte, so the two columns are the same; this is the
-// one place that turns one into the other.
-int CharacterColumn(std::string_view lineText, int byteColumn);
+// The 1-based character column of a byte column in a line, counting the
+// characters of the document's model; past the end of the line (virtual
+// space) each column is one character. In a single-byte model the two columns
+// are the same; this is the one place that turns one into the other.
+int CharacterColumn(std::string_view lineText, int byteColumn, const TCharModel& model = Cp1251Model());
 // The byte column of a character column (the inverse of CharacterColumn).
-int ByteColumn(std::string_view lineText, int characterColumn);
+int ByteColumn(std::string_view lineText, int characterColumn, const TCharModel& model = Cp1251Model());
 
 // "Стр N, Кол M" for a caret: N its line, M its character column.
 struct TCaretPlace {

@@ -135,7 +135,10 @@ void TCustomCodeEdit::executeCommand(TCodeEditorCommand command, char ch, void* 
             if (!(p == c)) moveCaretTo(p, false);
             break;
         }
-        case ecChar: commandChar(ch); break;
+        // A character of several bytes comes whole in data (see KeyPressText).
+        case ecChar:
+            commandChar(data ? *static_cast<const std::string_view*>(data) : std::string_view(&ch, 1));
+            break;
         case ecImeStr:
             if (data) {
                 EditTransaction tx(*this, TEditScope::Command);
@@ -348,13 +351,14 @@ int TCustomCodeEdit::indentOfLine(int line, bool tabAsWidth) const {
     return n;
 }
 
-void TCustomCodeEdit::commandChar(char ch) {
-    unsigned char u = static_cast<unsigned char>(ch);
+void TCustomCodeEdit::commandChar(std::string_view ch) {
+    if (ch.empty()) return;
+    unsigned char u = static_cast<unsigned char>(ch[0]);
     if (u < 32 || u == 127) return;
     EditTransaction tx(*this, TEditScope::Typing);
     if (!tx) return;
     if (HasSelection()) {
-        setSelTextInMode(std::string_view(&ch, 1), selectionMode_, ckInsert);
+        setSelTextInMode(ch, selectionMode_, ckInsert);
         return;
     }
     ensureLine();
@@ -364,7 +368,7 @@ void TCustomCodeEdit::commandChar(char ch) {
     int len = static_cast<int>(s.size());
     // MaxScrollWidth bounds only virtual space: inside a longer line every column takes text.
     if (insertMode_ && !wordWrap_ && c.Column > maxScrollWidth_ && c.Column > len + 1) return;
-    bool trimBlank = ch == ' ' && HasOption(eoTrimTrailingSpaces) &&
+    bool trimBlank = ch == " " && HasOption(eoTrimTrailingSpaces) &&
                      std::all_of(s.begin(), s.end(), isBlank);
     if (trimBlank) {
         // A line of blanks is stored without them; the caret goes to the display
@@ -391,11 +395,11 @@ void TCustomCodeEdit::commandChar(char ch) {
         // Overwriting takes the whole character at the caret.
         const size_t n = CharModel().NextStart(s, at) - at;
         replaced.assign(s, at, n);
-        s.replace(at, n, 1, ch);
+        s.replace(at, n, ch);
     } else {
-        s.insert(at, 1, ch);
+        s.insert(at, ch);
     }
-    const TBufferCoord end = EndOfInsertion(c, std::string_view(&ch, 1));
+    const TBufferCoord end = EndOfInsertion(c, ch);
     putLine(L, std::move(s), {&undoList_, ckInsert}, c, end, std::move(replaced));
     setCaretRaw(end);
     setSelectionRaw(caret_, caret_);

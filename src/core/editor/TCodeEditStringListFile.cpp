@@ -145,6 +145,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     closer.fd = -1;
 
     bool decoded = false;
+    const TCharModel* newModel = model_;
     std::string text;  // the decoded copy, when the codec made one
     const char* d = nullptr;
     size_t n = 0;
@@ -173,6 +174,8 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
         }
         report(kReadShare + kDecodeShare);
         d = data ? data.get() : text.data();
+        // The codec's model for the new text (the old lines keep theirs until they go).
+        if (const TCharModel* m = codec_ ? codec_->TextModel() : nullptr) newModel = m;
 
         // Count the lines first, so that the records are allocated once at their
         // final size: a CR LF pair ends one line, a lone CR or LF one each.
@@ -222,7 +225,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
             if (line < n) fresh.flags[line] = TabsPresent;
         }
         // A multi-byte model measures each line when it is first asked about.
-        if (!model_->SingleByte() && n > 0) std::memset(fresh.flags, ExpansionStale, n);
+        if (!newModel->SingleByte() && n > 0) std::memset(fresh.flags, ExpansionStale, n);
         report(1.0);
     } catch (...) {
         // The codec took on the new file's encoding; the buffer keeps the old one's text.
@@ -234,6 +237,7 @@ void TCodeEditStringList::LoadTextFile(const std::string& fileName, const TLoadP
     BatchGuard batch(*this);
     Clear();
     clearAll();
+    model_ = newModel;
     recs_ = std::exchange(fresh.recs, nullptr);
     flags_ = std::exchange(fresh.flags, nullptr);
     count_ = capacity_ = gapStart_ = static_cast<int>(n);

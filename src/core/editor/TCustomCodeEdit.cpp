@@ -517,6 +517,18 @@ void TCustomCodeEdit::KeyPress(char ch) {
     PerformCommand(ecChar, ch, nullptr);
 }
 
+void TCustomCodeEdit::KeyPressText(std::string_view character) {
+    if (character.size() == 1) return KeyPress(character[0]);
+    if (character.empty()) return;
+    if (dropNextChar_) {
+        dropNextChar_ = false;
+        return;
+    }
+    // The handlers see single bytes only: they rewrite or swallow ASCII and
+    // code-page keys, never a character of several bytes.
+    PerformCommand(ecChar, character[0], &character);
+}
+
 // ---------------------------------------------------------------- bookmarks
 
 void TCustomCodeEdit::PlaceBookmark(int n, int column, int line) {

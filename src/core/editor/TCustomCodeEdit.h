@@ -126,6 +126,12 @@ public:
     // over characters and every column <-> cell conversion asks it.
     const TCharModel& CharModel() const { return lines_.CharModel(); }
     void SetCharModel(const TCharModel& model);
+    // Rewrites every line through convert into the text of another model,
+    // character for character (each character of the old text is one of the
+    // new): the caret, the selection and the bookmarks keep their characters,
+    // the undo history goes (its positions belong to the old text), and the
+    // document counts as changed.
+    void ConvertText(const TCharModel& model, const std::function<std::string(std::string_view)>& convert);
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool v);
     TCaretType InsertCaret = ctVerticalLine;
@@ -196,6 +202,10 @@ public:
     bool KeyDown(uint8_t key, TShiftState shift);
     // A character message from the view.
     void KeyPress(char ch);
+    // A typed character as the document's bytes: one character of its model
+    // (a multi-byte one goes to the command as its first byte, with the whole
+    // character as a std::string_view in the command's data).
+    void KeyPressText(std::string_view character);
     CommandEvent OnProcessCommand;
     CommandEvent OnProcessUserCommand;
     CommandEvent OnCommandProcessed;
@@ -416,7 +426,7 @@ private:
     void moveCaretTo(TBufferCoord p, bool select);
     void moveByRows(int rows, bool select);
     void moveToDisplay(TDisplayCoord d, bool select);
-    void commandChar(char ch);
+    void commandChar(std::string_view ch);
     void commandTab();
     void commandShiftTab();
     // trimLeft: the left part then loses its trailing blanks (a step of its own;

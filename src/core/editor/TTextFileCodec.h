@@ -9,6 +9,8 @@
 
 namespace pelm {
 
+class TCharModel;
+
 class TTextFileCodec {
 public:
     virtual ~TTextFileCodec() = default;
@@ -25,6 +27,9 @@ public:
     // The load that decoded last was cancelled or failed after decoding: the
     // codec goes back to what it held before, as the buffer keeps its lines.
     virtual void LoadAbandoned() {}
+    // The character model of the text the last decode gave; nullptr keeps the
+    // buffer's model.
+    virtual const TCharModel* TextModel() const { return nullptr; }
     // True when the text is written as it is: no prefix and no conversion.
     virtual bool Identity() const = 0;
     // Bytes written before the first line (a byte-order mark), or none.

@@ -1,5 +1,7 @@
 #include "core/encoding/EncodingDetector.h"
 
+#include "core/text/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -260,6 +262,33 @@ TextEncoding GuessCyrillic(std::string_view bytes) {
     return result;
 }
 
+namespace {
+
+// Declared UTF-8 with a few bytes that are not: a UTF-8 page with a stray
+// byte, which the UTF-8 model keeps as it is. Text in an 8-bit code page
+// forms hardly any valid sequence, so at least two valid characters of
+// several bytes for each invalid byte tell the two apart.
+bool mostlyUtf8(std::string_view bytes) {
+    size_t valid = 0, invalid = 0;
+    for (size_t i = FirstNonAscii(bytes); i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const utf8::Char c = utf8::Decode(bytes, i);
+        if (utf8::IsInvalid(c.cp)) {
+            // 8-bit text shows itself within its first words: no need to read on.
+            if (++invalid > 64 && invalid * 2 > valid) return false;
+        } else {
+            ++valid;
+        }
+        i += static_cast<size_t>(c.len);
+    }
+    return valid > 0 && invalid * 2 <= valid;
+}
+
+}  // namespace
+
 Detection DetectEncoding(std::string_view bytes, const DetectOptions& options) {
     if (auto e = BomEncoding(bytes)) return {*e, DetectionSource::Bom, false};
     const size_t firstHigh = FirstNonAscii(bytes);
@@ -274,7 +303,7 @@ Detection DetectEncoding(std::string_view bytes, const DetectOptions& options) {
     if (auto e = FindDeclaration(bytes)) {
         bool valid;
         if (ascii) valid = true;
-        else if (IsUtf8(*e)) valid = validUtf8();
+        else if (IsUtf8(*e)) valid = validUtf8() || mostlyUtf8(bytes.substr(firstHigh));
         // An 8-bit declaration gives way to text that is all valid UTF-8 with
         // characters beyond ASCII: that is a page converted to UTF-8 whose old
         // declaration stayed behind, never real Cyrillic 8-bit text.

@@ -161,9 +161,9 @@ bool HashFileBytes(const std::string& path, uint64_t& hash) {
 
 TJournalProblem ReadBaseFile(const TJournalHeader& h, TCodeEditStringList& lines, uint64_t& fileHash,
                              std::string& detail) {
-    // This program holds Windows-1251 text only; a journal of another
-    // character model is a later program's.
-    if (h.characterModel != kModelWindows1251) return TJournalProblem::NewerFormat;
+    // Windows-1251 or UTF-8 text; a journal of another character model is a
+    // later program's.
+    if (h.characterModel != kModelWindows1251 && h.characterModel != kModelUtf8) return TJournalProblem::NewerFormat;
     struct stat st;
     if (::stat(h.fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         detail = SystemErrorText(errno ? errno : EINVAL);
@@ -190,6 +190,8 @@ TJournalProblem ReadBaseFile(const TJournalHeader& h, TCodeEditStringList& lines
         return TJournalProblem::BaseChanged;
     }
     lines.SetFileCodec(nullptr);
+    // The file read now must give text of the model the journal's records are in.
+    if (codec.Utf8Text() != (h.characterModel == kModelUtf8)) return TJournalProblem::BaseChanged;
     return codec.LastLoad().problem ? TJournalProblem::BaseChanged : TJournalProblem::None;
 }
 
@@ -294,6 +296,7 @@ TRecoveredText RecoverJournal(const std::string& path, uint64_t maxBytes) {
     }
     out.fileName = header.fileName;
     out.knownFile = header.knownFile;
+    out.utf8 = header.characterModel == kModelUtf8;
     out.encodingName = replay.meta.encodingName;
     out.bom = replay.meta.bom;
     out.kind = replay.meta.kind;

@@ -44,6 +44,9 @@ struct TRecoveredText {
     std::optional<FileIdentity> knownFile;
     std::string encodingName;
     bool bom = false;
+    // The text is UTF-8 (the UTF-8 model); journals of the first format hold
+    // Windows-1251 text only.
+    bool utf8 = false;
     int kind = -1;
     TLineBreakFormat lineBreaks = lbCrLf;
     bool mixedLineBreaks = false;

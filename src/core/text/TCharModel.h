@@ -13,7 +13,9 @@
 // A single-byte model (one byte is one character one cell wide, a tab aside)
 // is answered inline by arithmetic on bytes: the hot loops pay one predictable
 // branch for the model. Any other model supplies the character primitives
-// below, and the whole-line operations run over them.
+// below, and the whole-line operations run over them. In every model an ASCII
+// byte followed by another ASCII byte (or the line's end) is a character of
+// one byte and one cell, so such runs are passed without asking.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +53,8 @@ public:
 
     // The start of the character after the one at i (i + 1 in virtual space).
     size_t NextStart(std::string_view s, size_t i) const {
-        return singleByte_ || i >= s.size() ? i + 1 : i + charLength(s, i);
+        if (singleByte_ || i >= s.size() || (asciiAt(s, i) && (i + 1 == s.size() || asciiAt(s, i + 1)))) return i + 1;
+        return i + charLength(s, i);
     }
     // The start of the character before i (i - 1 in virtual space); i > 0.
     size_t PrevStart(std::string_view s, size_t i) const {
@@ -119,8 +122,11 @@ public:
         const size_t n = s.size();
         for (size_t i = 0; i < n;) {
             const bool tab = s[i] == '\t';
-            const size_t len = singleByte_ || tab ? 1 : charLength(s, i);
-            const int cells = tab ? tabs.Span(cell) : singleByte_ ? 1 : charCells(s, i);
+            // An ASCII byte before another (or the line's end) is a character of
+            // one byte and one cell in every model: no question asked.
+            const bool plain = singleByte_ || tab || (asciiAt(s, i) && (i + 1 == n || asciiAt(s, i + 1)));
+            const size_t len = plain ? 1 : charLength(s, i);
+            const int cells = tab ? tabs.Span(cell) : plain ? 1 : charCells(s, i);
             if (!visit(TCharSpan{i, len, cell, cells, tab})) return;
             cell += cells;
             i += len;
@@ -128,6 +134,8 @@ public:
     }
 
 protected:
+    static bool asciiAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]) < 0x80; }
+
     // byteUnicode: for a single-byte code page, the code point of each of the
     // 256 bytes (CodePoint then needs no call); nullptr asks codePoint.
     explicit TCharModel(bool singleByte, const char16_t* byteUnicode = nullptr)

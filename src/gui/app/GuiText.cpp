@@ -5,8 +5,30 @@
 
 #include "core/platform/Cp1251.h"
 #include "core/platform/Errors.h"
+#include "core/editor/TCustomCodeEdit.h"
 
 namespace pelm {
+
+TTextModel DocumentTextModel(const TCustomCodeEdit& editor) {
+    return editor.CharModel().SingleByte() ? TTextModel::Cp1251 : TTextModel::Utf8;
+}
+
+QString FromDocument(std::string_view bytes, const TCustomCodeEdit& editor) {
+    if (editor.CharModel().SingleByte()) return FromCp1251(bytes);
+    return QString::fromStdString(TextToUtf8(bytes, TTextModel::Utf8));
+}
+
+std::string ToDocument(const QString& text, const TCustomCodeEdit& editor) {
+    if (editor.CharModel().SingleByte()) return ToCp1251(text);
+    return text.toStdString();
+}
+
+char32_t FirstCharacterNotHeld(const QString& text, const TCustomCodeEdit& editor) {
+    if (!editor.CharModel().SingleByte()) return 0;
+    for (const char32_t c : text.toUcs4())
+        if (cp1251::FromUnicode(c) < 0) return c;
+    return 0;
+}
 
 QString FromCp1251(std::string_view bytes) {
     return QString::fromStdString(cp1251::ToUtf8(bytes));

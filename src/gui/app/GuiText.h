@@ -1,7 +1,8 @@
 #pragma once
-// Conversions at the edge between the 8-bit core and Qt's Unicode strings.
+// Conversions at the edge between the core's bytes and Qt's Unicode strings.
 //
-// Document text, settings values and tag names are Windows-1251 bytes. File
+// Document text is in the document's character model: Windows-1251 bytes or
+// UTF-8 (TCharModel). Settings values and tag names are Windows-1251 bytes. File
 // names are kept as the file system spells them (QFile::encodeName), also where
 // they are stored in pelm.ini (recent files, caret memory), so that any name the
 // system can open survives the round trip.
@@ -14,9 +15,21 @@
 
 namespace pelm {
 
+class TCustomCodeEdit;
+
 // The character model of the document's text in the buffer, as the checkers
-// read it: every file is decoded into Windows-1251 when it is loaded.
-inline TTextModel DocumentTextModel() { return TTextModel::Cp1251; }
+// read it.
+TTextModel DocumentTextModel(const TCustomCodeEdit& editor);
+
+// Document text to Qt's and back, in the editor's model. A byte that is not
+// UTF-8 shows as U+FFFD; a character a Windows-1251 document has no byte for
+// is left out (see FirstCharacterNotHeld to ask before).
+QString FromDocument(std::string_view bytes, const TCustomCodeEdit& editor);
+std::string ToDocument(const QString& text, const TCustomCodeEdit& editor);
+// The first character of text the editor's document has no bytes for (a
+// single-byte document and a character beyond its code page); 0 when it
+// holds all of them.
+char32_t FirstCharacterNotHeld(const QString& text, const TCustomCodeEdit& editor);
 
 QString FromCp1251(std::string_view bytes);
 std::string ToCp1251(const QString& text);

@@ -126,8 +126,8 @@ void TDocumentSession::FindTemplates() {
     const QLocale locale = QLocale::system();
     TEditorTemplate document(editor);
     const int caret =
-        ExpandTemplateMarkers(document, ToCp1251(locale.toString(QDate::currentDate(), QLocale::ShortFormat)),
-                              ToCp1251(locale.toString(QTime::currentTime(), QLocale::LongFormat)));
+        ExpandTemplateMarkers(document, ToDocument(locale.toString(QDate::currentDate(), QLocale::ShortFormat), editor),
+                              ToDocument(locale.toString(QTime::currentTime(), QLocale::LongFormat), editor));
     editor.SetSelOffset(caret);
     // The expansion is part of the new document, not an edit to undo.
     editor.DiscardUndo();

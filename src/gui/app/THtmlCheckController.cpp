@@ -125,7 +125,7 @@ void THtmlCheckController::pnkServiceCheckHtmlClick() {
         TTidyReport report;
         QString error;
         try {
-            report = CheckHtml(lines, DocumentTextModel(), php, options);
+            report = CheckHtml(lines, DocumentTextModel(editor_.Model()), php, options);
         } catch (const std::exception& e) {
             error = MessageText(e.what());
         }
@@ -195,9 +195,9 @@ void THtmlCheckController::btnTidyFormatClick() {
             QStringLiteral("Заменить весь текст документа разметкой, отформатированной tidy? Это можно отменить."),
             {QStringLiteral("Заменить"), QStringLiteral("Отмена")});
         if (answer != 0) return;
-        const std::string utf8 = FormatHtml(snapshot(), DocumentTextModel(), options_);
+        const std::string utf8 = FormatHtml(snapshot(), DocumentTextModel(editor_.Model()), options_);
         std::string text;
-        if (!TextFromUtf8(utf8, DocumentTextModel(), text))
+        if (!TextFromUtf8(utf8, DocumentTextModel(editor_.Model()), text))
             throw ETidyError("В отформатированном тексте есть символы, которых нет в кодировке документа");
         // Without the last line break, which would add an empty line.
         if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -89,10 +89,15 @@ void TPreviewController::writePage(int fd) {
     TEncodingController* encoding = main_.Encoding();
     // A text the document's encoding cannot hold would abandon the write: the
     // page then goes out as UTF-8 with a byte-order mark, which a browser
-    // believes before any charset the page declares.
-    if (encoding && encoding->Codec().FindUnencodable(lines)) {
+    // believes before any charset the page declares. So does the text of a
+    // UTF-8 document whose file is in another encoding: the page is its text
+    // as it is.
+    const bool utf8Text = encoding && encoding->Codec().Utf8Text();
+    if (encoding && (encoding->Codec().FindUnencodable(lines) ||
+                     (utf8Text && !encoding::IsUtf8(encoding->Codec().Encoding())))) {
         encoding::TDocumentCodec utf8;
-        utf8.SetEncoding(encoding::Utf8(true));
+        if (utf8Text) utf8.TakeUtf8Text(encoding::Utf8(true));
+        else utf8.SetEncoding(encoding::Utf8(true));
         TTextFileCodec* attached = lines.FileCodec();
         lines.SetFileCodec(&utf8);
         const bool ok = lines.WriteTextTo(fd);

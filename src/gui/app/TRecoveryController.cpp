@@ -23,9 +23,10 @@ namespace pelm {
 
 namespace {
 
-// What the document's bytes are. The line buffer holds Windows-1251 text;
-// when it holds a character model of its own, this is where it is read.
-uint8_t CharacterModelOf(const TCodeEditStringList&) { return kModelWindows1251; }
+// What the document's bytes are: the line buffer's character model.
+uint8_t CharacterModelOf(const TCodeEditStringList& lines) {
+    return lines.CharModel().SingleByte() ? kModelWindows1251 : kModelUtf8;
+}
 
 // A copy of a large text hashes this much between two events while nothing
 // else is to be done.
@@ -130,12 +131,23 @@ void TRecoveryController::modifiedChanged(bool modified) {
     fileBaseAllowed_ = !restoring_ && main_.DocFileName() != NewDocumentName;
 }
 
+void TRecoveryController::TextModelChanged() {
+    // The records so far hold the text of the old model: the next generation
+    // starts from a snapshot of the converted text, whose header names the new one.
+    pause_.stop();
+    limit_.stop();
+    slice_.stop();
+    journal_->Stop();
+    dirty_ = firstRecord_ = false;
+    fileBaseAllowed_ = false;
+    changed();
+}
+
 bool TRecoveryController::fileBaseUsable() const {
     if (!fileBaseAllowed_ || !journal_->InStep() || main_.DocFileName() == NewDocumentName) return false;
     if (!main_.DiskChange() || !main_.Encoding()) return false;
     const std::optional<FileIdentity> known = main_.DiskChange()->KnownIdentity();
-    return known && known->exists && main_.Encoding()->FileEncoding() && !main_.Encoding()->ReadOnly() &&
-           CharacterModelOf(main_.snEditor->Lines()) == kModelWindows1251;
+    return known && known->exists && main_.Encoding()->FileEncoding() && !main_.Encoding()->ReadOnly();
 }
 
 void TRecoveryController::ensureGeneration() {

@@ -72,6 +72,8 @@ public:
     // Writes the edits not yet written now (a snapshot under way writes them
     // when it is complete).
     void WriteNow();
+    // The document's text was converted to another character model.
+    void TextModelChanged();
     // Completes a snapshot under way, then waits until the writer has done
     // what it was given (or a failure stopped it).
     void Flush();

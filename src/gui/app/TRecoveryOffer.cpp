@@ -154,7 +154,8 @@ bool TRecoveryController::offer(std::unique_ptr<TRecoveryClaim>& held, const TJo
     fileBaseAllowed_ = false;
     try {
         const auto parsed = encoding::ParseEncodingName(r.encodingName);
-        main_.Encoding()->Restore(parsed ? encoding::TextEncoding{r.encodingName, r.bom} : encoding::Windows1251());
+        main_.Encoding()->Restore(parsed ? encoding::TextEncoding{r.encodingName, r.bom} : encoding::Windows1251(),
+                                  r.utf8);
         std::optional<DocumentKind> kind;
         if (r.kind >= 0 && r.kind < KindCount()) kind = static_cast<DocumentKind>(r.kind);
         main_.Session().OpenRecovered(name, kind, *r.lines, r.lineBreaks, r.mixedLineBreaks,

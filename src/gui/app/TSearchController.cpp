@@ -3,6 +3,7 @@
 // prompt placed beside each match.
 #include "gui/app/TSearchController.h"
 
+#include <QComboBox>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -70,9 +71,11 @@ void TSearchController::ShowSearchDialog(bool replace) {
     s.LastWholeWords = dialog->SearchWholeWords();
     s.LastRegex = dialog->SearchRegularExpression();
     s.LastSearchText = dialog->SearchText();
+    searchText_ = dialog->cbSearchText->currentText();
     s.SearchHistory = dialog->SearchTextHistory();
     if (replaceDialog) {
         s.LastReplaceText = replaceDialog->ReplaceText();
+        replaceText_ = replaceDialog->cbReplaceText->currentText();
         s.ReplaceHistory = replaceDialog->ReplaceTextHistory();
     }
     continueFromCaret_ = s.LastFromCaret;
@@ -96,8 +99,17 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
     if (s.LastWholeWords) options |= soWholeWord;
 
     TCustomCodeEdit& editor = editor_.Model();
+    // The engines read the document's characters; the texts go in its model.
+    const bool utf8 = !editor.CharModel().SingleByte();
+    const SearchCharModel model = utf8 ? SearchCharModel::Utf8 : SearchCharModel::Cp1251;
+    CodeEditSearch.SetCharModel(model);
+    CodeEditRegexSearch.SetCharModel(model);
     if (s.LastRegex) editor.SetSearchEngine(&CodeEditRegexSearch);
     else editor.SetSearchEngine(&CodeEditSearch);
+    const QString searchText = searchText_.isEmpty() ? FromCp1251(s.LastSearchText) : searchText_;
+    const QString replaceText = replaceText_.isEmpty() ? FromCp1251(s.LastReplaceText) : replaceText_;
+    const std::string pattern = utf8 ? searchText.toStdString() : s.LastSearchText;
+    const std::string replacement = utf8 ? replaceText.toStdString() : s.LastReplaceText;
     editor.OnReplaceText = [this](const std::string& search, const std::string& replacement, int line, int column,
                                   TCodeReplaceAction& action) {
         snEditorReplaceText(search, replacement, line, column, action);
@@ -113,7 +125,7 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
     } detach{editor};
 
     tally_ = ReplaceTally{};
-    const int found = editor.FindAndReplace(s.LastSearchText, s.LastReplaceText, options);
+    const int found = editor.FindAndReplace(pattern, replacement, options);
     auto tell = [this](const QString& text) {
         if (OnStatusMessage) OnStatusMessage(text);
     };
@@ -125,7 +137,7 @@ void TSearchController::RunSearch(bool replace, bool backwards) {
         TBufferCoord at = backwards ? editor.SelBeginPos() : editor.SelEndPos();
         editor.SetCaretPos(at);
         if (!s.LastSearchText.empty())
-            tell(QStringLiteral("Не найдено: «%1»").arg(FromCp1251(s.LastSearchText)));
+            tell(QStringLiteral("Не найдено: «%1»").arg(utf8 ? searchText : FromCp1251(s.LastSearchText)));
     } else if (replace) {
         // Every match found was prompted for until "Все"; that answer replaced
         // its match and every one found after it.
@@ -152,7 +164,7 @@ void TSearchController::snEditorReplaceText(const std::string& ASearch, const st
     ConfirmReplaceDialog->SetDecorationHint(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                                      outer.right() - inner.right(), outer.bottom() - inner.bottom()));
     ConfirmReplaceDialog->PlaceNear(area, match.x(), match.y(), match.y() + editor.RowPixelHeight(),
-                                    FromCp1251(ASearch));
+                                    FromDocument(ASearch, editor));
     Action = prompts.ExecuteConfirmDialog(*ConfirmReplaceDialog);
     if (Action == raReplace) ++tally_.replaced;
     else if (Action == raReplaceAll) tally_.promptsBeforeAll = tally_.prompts - 1;

@@ -48,6 +48,10 @@ private:
     QWidget* window_;
     TCodeEdit& editor_;
     TSearchState searchState_;
+    // The texts of the last dialog as typed, for a UTF-8 document (the state
+    // keeps them in Windows-1251, which lacks most characters).
+    QString searchText_;
+    QString replaceText_;
     bool continueFromCaret_ = false;
     // The answers of the run's replace prompts: replaced one by one, and
     // whether (and after how many prompts) "Все" replaced the rest.

@@ -88,7 +88,7 @@ void TSpellController::ApplyOptions(const TCheckOptions& options) {
 
 void TSpellController::bindLanguage() {
     auto* hl = dynamic_cast<TLanguageHighlighter*>(editor_.Highlighter());
-    lines_->SetLanguage(hl, main_.Kind().value_or(DocumentKind::HTML), DocumentTextModel());
+    lines_->SetLanguage(hl, main_.Kind().value_or(DocumentKind::HTML), DocumentTextModel(editor_.Model()));
     editor_.viewport()->update();
     if (options_.spelling) schedule(0);
 }
@@ -192,7 +192,7 @@ void TSpellController::idleSlice() {
         return;
     }
     // A document loaded in another character model is read in that one.
-    if (lines_->Model() != DocumentTextModel()) bindLanguage();
+    if (lines_->Model() != DocumentTextModel(editor_.Model())) bindLanguage();
     int first, last;
     visibleLines(first, last);
     const bool done = lines_->CheckLines(first, last, Clock::now() + std::chrono::milliseconds(SliceMs));

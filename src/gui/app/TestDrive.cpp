@@ -111,7 +111,10 @@ namespace {
 // Sends one key of text at i (a "\n" is Enter, "\\" a backslash) and returns
 // the index after it.
 qsizetype SendKey(TfrMain& window, const QString& text, qsizetype i) {
-    QString ch = text.mid(i, 1);
+    // A character beyond the first 64K (an emoji) is one key of two UTF-16 units.
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    QString ch = text.mid(i, pair ? 2 : 1);
+    if (pair) ++i;
     int key = 0;
     if (ch == QLatin1String("\\") && i + 1 < text.size()) {
         ch = text.mid(++i, 1);

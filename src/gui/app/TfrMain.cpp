@@ -191,6 +191,7 @@ void TfrMain::createControls() {
     markup_->CreateMenus();
     encoding_ = std::make_unique<TEncodingController>(*this);
     session_->AddFileHooks(encoding_.get());
+    snEditor->OnCharacterNotHeld = [this](char32_t c) { return encoding_->OfferUtf8(c); };
     // After the panels: the caret's place and the commands' messages, in the
     // room the panels leave.
     barTail = new TStatusTail(this);

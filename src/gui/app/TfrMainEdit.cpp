@@ -137,16 +137,19 @@ void TfrMain::pnkEditCopyClick() {
 }
 
 void TfrMain::pnkEditPasteClick() {
+    if (!snEditor->PreparePaste()) return;
     snEditor->Model().ClipboardPaste();
     ModFlag(true);
 }
 
 void TfrMain::pnkEditInsertDateClick() {
-    snEditor->Model().SetSelectedText(ToCp1251(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    snEditor->Model().SetSelectedText(
+        ToDocument(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), snEditor->Model()));
 }
 
 void TfrMain::pnkEditInsertTimeClick() {
-    snEditor->Model().SetSelectedText(ToCp1251(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)));
+    snEditor->Model().SetSelectedText(
+        ToDocument(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat), snEditor->Model()));
 }
 
 void TfrMain::SelectSelectionMode(TSelectionMode mode) {

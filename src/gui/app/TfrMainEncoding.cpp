@@ -12,6 +12,10 @@
 #include "core/config/TIniFile.h"
 #include "core/editor/TCodeEditStringList.h"
 #include "core/platform/Errors.h"
+#include "core/text/TCp1251Model.h"
+#include "core/text/TUtf8Model.h"
+#include "core/text/Utf8.h"
+#include "gui/app/TRecoveryController.h"
 #include "gui/app/Commands.h"
 #include "gui/app/GuiText.h"
 #include "gui/app/TfrMain.h"
@@ -28,6 +32,8 @@ QString encodingName(const TextEncoding& e) { return QString::fromStdString(Disp
 
 // «→» (U+2192)
 QString characterText(char32_t cp) {
+    if (utf8::IsInvalid(cp))
+        return QStringLiteral("байт 0x%1 (не UTF-8)").arg(static_cast<uint>(cp - utf8::kInvalidBase), 2, 16, QLatin1Char('0')).toUpper().replace(QStringLiteral("0X"), QStringLiteral("0x"));
     const QString shown = cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) ? QString::fromUcs4(&cp, 1) : QString();
     const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(cp), 4, 16, QLatin1Char('0')).toUpper();
     return shown.isEmpty() ? code : QStringLiteral("«") + shown + QStringLiteral("» (") + code + QLatin1Char(')');
@@ -108,6 +114,7 @@ void TEncodingController::AfterLoad() {
         chosen_ = report.source == DetectionSource::Chosen || report.source == DetectionSource::Remembered;
     fileEncoding_ = report.encoding;
     keptDeclarations_.clear();
+    main_.snEditor->CharModelChanged();
     readOnly_ = report.problem.has_value();
     main_.snEditor->SetReadOnly(readOnly_);
     showEncoding();
@@ -146,7 +153,32 @@ void TEncodingController::BeforeSave() {
     offerDeclarationUpdate(true);
 }
 
-void TEncodingController::Restore(const TextEncoding& e) {
+bool TEncodingController::OfferUtf8(char32_t character) {
+    if (readOnly_ || codec_.Utf8Text()) return false;
+    const QString text = QStringLiteral("Символ ") + characterText(character) +
+                         QStringLiteral(" нельзя вставить: в кодировке Windows-1251 его нет.\n"
+                                        "Перевести документ в UTF-8? Текст документа при этом не изменится, "
+                                        "файл будет сохраняться в UTF-8.");
+    const QStringList buttons{QStringLiteral("Перевести в UTF-8"), QStringLiteral("Отмена")};
+    if (main_.prompts_->askChoice(&main_, QStringLiteral("Вопрос"), text, buttons) != 0) return false;
+    ConvertDocumentToUtf8(main_.snEditor->Model(), codec_);
+    chosen_ = true;
+    main_.snEditor->CharModelChanged();
+    if (TRecoveryController* recovery = main_.Recovery()) recovery->TextModelChanged();
+    main_.ModFlag(true);
+    showEncoding();
+    return true;
+}
+
+void TEncodingController::Restore(const TextEncoding& e, bool utf8Text) {
+    if (utf8Text) {
+        codec_.TakeUtf8Text(e);
+        main_.snEditor->Model().SetCharModel(Utf8Model());
+    } else {
+        if (codec_.Utf8Text()) codec_ = TDocumentCodec();
+        main_.snEditor->Model().SetCharModel(Cp1251Model());
+    }
+    main_.snEditor->CharModelChanged();
     codec_.SetEncoding(e);
     readOnly_ = false;
     chosen_ = false;

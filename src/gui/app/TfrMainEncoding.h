@@ -51,8 +51,13 @@ public:
     // with the encoding written (Yes updates them, No saves as is). Throws
     // EAbort when the save is not to happen.
     void BeforeSave() override;
-    // A document recovered after a crash: the encoding its file had, editable.
-    void Restore(const encoding::TextEncoding& e);
+    // A document recovered after a crash: the encoding its file had and the
+    // model of its text (UTF-8 or Windows-1251), editable.
+    void Restore(const encoding::TextEncoding& e, bool utf8Text = false);
+    // A character a Windows-1251 document has no byte for is to be inserted:
+    // names it and offers to make the document a UTF-8 one (its text stays the
+    // same). True when the document is UTF-8 now.
+    bool OfferUtf8(char32_t character);
     // After a save: a chosen encoding is remembered for the file.
     void Remember();
     void AfterSave() override;

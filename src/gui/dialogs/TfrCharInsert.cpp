@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/editor/TCustomCodeEdit.h"
+#include "core/text/ModelText.h"
 #include "gui/app/GuiText.h"
 #include "gui/ui/Icons.h"
 
@@ -138,7 +139,7 @@ void TfrCharInsert::showEvent(QShowEvent* event) {
 
 void TfrCharInsert::btnOKClick() {
     const int row = edtChar->currentRow() < 0 ? 0 : edtChar->currentRow();
-    if (editor_) editor_->SetSelectedText(CharCodeOf(list_, row));
+    if (editor_) editor_->SetSelectedText(ModelText(CharCodeOf(list_, row), editor_->CharModel()));
     accept();
 }
 

@@ -90,8 +90,10 @@ TCodeEdit::TCodeEdit(QWidget* parent) : QAbstractScrollArea(parent), model_(std:
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 
+    clipboard_.SetEditor(model_.get());
     model_->SetClipboard(&clipboard_);
     model_->SetView(this);
+    watchPastes();
 
     scrollHint_ = new QLabel(this);
     scrollHint_->setObjectName(QStringLiteral("scrollHint"));
@@ -165,6 +167,9 @@ void TCodeEdit::SetHighlighter(TCustomHighlighter* highlighter) {
     if (highlighter == highlighter_) return;
     if (highlighter_) highlighter_->Unsubscribe(this);
     highlighter_ = highlighter;
+    // The highlighter reads the lines in the document's model (it may serve
+    // another document of the other model before).
+    if (highlighter_) highlighter_->SetScanEncoding(scanEncoding());
     renderer_.SetHighlighter(highlighter_);
     // A change of the attributes changes the styles in use and the tokens'
     // looks; the model rescans on the same notification.
@@ -506,17 +511,6 @@ void TCodeEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void TCodeEdit::insertTypedText(const QString& text) {
-    run([&] {
-        for (char32_t c : text.toUcs4()) {
-            if (c < 32 || c == 127) continue;
-            // Characters without a byte in the code page are not inserted.
-            const int b = cp1251::FromUnicode(c);
-            if (b >= 0) model_->KeyPress(static_cast<char>(b));
-        }
-    });
-}
-
 void TCodeEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (event->preeditString() != preedit_) {
         preedit_ = event->preeditString();
@@ -696,7 +690,7 @@ QByteArray DragOwnerId(const TCodeEdit* edit) {
 
 QMimeData* TCodeEdit::SelectionDragData() const {
     auto* data = new QMimeData;
-    data->setText(FromCp1251(model_->SelectedText()));
+    data->setText(FromDocument(model_->SelectedText(), *model_));
     data->setData(CodeEditDragMimeType, DragOwnerId(this));
     return data;
 }
@@ -740,11 +734,14 @@ void TCodeEdit::dropEvent(QDropEvent* event) {
         run([&] { model_->DropSelection(pos, copy); });
         event->setDropAction(Qt::CopyAction);
     } else {
-        const std::string text = ToCp1251(event->mimeData()->text());
-        run([&] {
-            model_->SetCaretPos(pos);
-            model_->SetSelectedText(text);
-        });
+        const QString dropped = event->mimeData()->text();
+        if (PrepareInsert(dropped)) {
+            const std::string text = ToDocument(dropped, *model_);
+            run([&] {
+                model_->SetCaretPos(pos);
+                model_->SetSelectedText(text);
+            });
+        }
         event->setDropAction(Qt::CopyAction);
     }
     event->accept();

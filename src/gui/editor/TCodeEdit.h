@@ -126,6 +126,22 @@ public:
     // The data of a drag of the selection out of this editor.
     QMimeData* SelectionDragData() const;
 
+    // Asked before text goes into a Windows-1251 document that has no byte for
+    // one of its characters (the first such one): true when the document can
+    // now hold it (it was made a UTF-8 one). Without a handler such a
+    // character is left out.
+    std::function<bool(char32_t character)> OnCharacterNotHeld;
+    // Whether text may go into the document: it holds every character of it,
+    // or OnCharacterNotHeld made it able to.
+    bool PrepareInsert(const QString& text);
+    // PrepareInsert for the clipboard's text (every paste command asks it).
+    bool PreparePaste();
+    // Inserts text at the caret as typed keys do, one character at a time.
+    void InsertTypedText(const QString& text) { insertTypedText(text); }
+    // The document's character model changed (a load, a conversion): the
+    // highlighter reads the lines the same way.
+    void CharModelChanged();
+
     // The scroll hint while the vertical box is dragged.
     bool ScrollHintVisible() const;
     QString ScrollHintText() const;
@@ -203,6 +219,9 @@ private:
     bool editorTakes(const QKeyEvent& event) const;
     void run(const std::function<void()>& action);
     void insertTypedText(const QString& text);
+    // Asks PrepareInsert before each paste command.
+    void watchPastes();
+    TScanEncoding scanEncoding() const;
 
     std::unique_ptr<TCustomCodeEdit> model_;
     TQtClipboard clipboard_;

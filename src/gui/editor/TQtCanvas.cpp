@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 
+#include "core/text/Utf8.h"
 #include "gui/editor/ColorConvert.h"
 
 namespace pelm {
@@ -72,6 +73,17 @@ void TQtCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFon
     ForEachGlyph(text, [&](const TCharSpan& c) {
         const char32_t u = text.Model->CodePoint(text.Bytes, c.Byte);
         const int gx = x + static_cast<int>(c.Cell) * cellWidth;
+        if (utf8::IsInvalid(u)) {
+            invalidByteMarker(gx, y, c.Cells * cellWidth, static_cast<unsigned>(u - utf8::kInvalidBase), sf.font, fg);
+            return;
+        }
+        if (!text.Model->SingleByte() && c.Length > utf8::Encode(u).size()) {
+            // A letter with its combining marks: shaped together, in its cells.
+            p_.setFont(sf.font);
+            p_.drawText(QPointF(gx, baseline),
+                        QString::fromUtf8(text.Bytes.data() + c.Byte, static_cast<qsizetype>(c.Length)));
+            return;
+        }
         const quint32 g = sf.Glyph(u);
         if (g != 0) {
             glyphs_ << g;
@@ -94,6 +106,21 @@ void TQtCanvas::TextRun(int x, int y, int cellWidth, const TCellText& text, TFon
         if (style & fsUnderline) p_.fillRect(QRect(x, baseline + sf.underlinePos, xb - x, sf.lineWidth), fg);
         if (style & fsStrikeOut) p_.fillRect(QRect(x, baseline - sf.strikeOutPos, xb - x, sf.lineWidth), fg);
     }
+}
+
+void TQtCanvas::invalidByteMarker(int x, int y, int width, unsigned byte, const QFont& font, const QColor& color) {
+    // The byte's value in hexadecimal in a box across the marker's cells.
+    const QRect box(x + 1, y + 1, std::max(2, width - 2), std::max(2, rowHeight_ - 2));
+    p_.save();
+    p_.setPen(color);
+    p_.drawRect(box.adjusted(0, 0, -1, -1));
+    QFont small = font;
+    small.setPixelSize(std::max(6, box.height() * 3 / 5));
+    small.setBold(false);
+    small.setItalic(false);
+    p_.setFont(small);
+    p_.drawText(box, Qt::AlignCenter, QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper());
+    p_.restore();
 }
 
 void TQtCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {

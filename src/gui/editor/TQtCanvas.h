@@ -78,6 +78,9 @@ public:
     void EndClip() override;
 
 private:
+    // The marker a byte that is not UTF-8 shows as.
+    void invalidByteMarker(int x, int y, int width, unsigned byte, const QFont& font, const QColor& color);
+
     QPainter& p_;
     TQtFaces& faces_;
     int ascent_;

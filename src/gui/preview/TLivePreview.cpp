@@ -129,7 +129,7 @@ void TLivePreview::Refresh() {
     // a new document), as they would be from the saved file.
     const QString doc = main_.DocFileName();
     const QString folder = doc == NewDocumentName ? main_.ProgramDir() : QFileInfo(doc).absolutePath() + '/';
-    const QByteArray html = FromCp1251(text).toUtf8();
+    const QByteArray html = FromDocument(text, main_.snEditor->Model()).toUtf8();
     if (html.size() <= kMaxInMemory) {
         view_->ShowHtml(QString::fromUtf8(html), QUrl::fromLocalFile(folder + QStringLiteral("live-preview.htm")));
         RemoveOwnFile(cacheFile_);

@@ -4,6 +4,7 @@
 
 #include "core/authoring/TCodeAutoCorrect.h"
 #include "core/platform/Cp1251.h"
+#include "core/text/TUtf8Model.h"
 #include "unit/editor/EditorTestUtil.h"
 
 using namespace pelm;
@@ -250,4 +251,19 @@ TEST(AutoCorrect, ItemsSplitAtTheLastSeparator) {
     EXPECT_TRUE(tabbed.IsWordChar(static_cast<unsigned char>(W("я")[0])));
     EXPECT_FALSE(tabbed.IsWordChar('.'));
     EXPECT_FALSE(tabbed.IsWordChar(' '));
+}
+
+// The pairs are Windows-1251 (pelm.ini); in a UTF-8 document they correct the
+// same words, typed or on the line left by a click, and insert UTF-8.
+TEST(AutoCorrect, Windows1251PairsCorrectAUtf8Document) {
+    AutoCorrectFixture f({W("прывет=привет")});
+    f.editor.SetCharModel(Utf8Model());
+    // (The first-capital rule knows Latin letters only, as in a 1251 document.)
+    EXPECT_EQ(Apply(f.editor, "→ |", "Прывет "), "→ привет |");
+    // A word holding a character 1251 lacks matches no pair.
+    EXPECT_EQ(Apply(f.editor, "|", "прывет→ "), "прывет→ |");
+    Load(f.editor, "прывет и ПРЫВЕТ|");
+    Keys(f.editor, "{Enter}");
+    f.ac.MouseDown();
+    EXPECT_EQ(Show(f.editor), "привет и ПРИВЕТ\n|");
 }

@@ -4,6 +4,7 @@
 #include "core/editor/CaretPosition.h"
 #include "core/editor/KeyMap.h"
 #include "core/editor/TCodeEditStringList.h"
+#include "core/text/TUtf8Model.h"
 
 using namespace pelm;
 
@@ -14,6 +15,22 @@ TEST(CaretPosition, PlaceCountsVirtualSpaceAndTabsAsColumns) {
     EXPECT_EQ(CaretPlace(lines, TBufferCoord{3, 1}), (TCaretPlace{1, 3}));   // after the tab and "a"
     EXPECT_EQ(CaretPlace(lines, TBufferCoord{4, 2}), (TCaretPlace{2, 4}));   // after three Cyrillic letters
     EXPECT_EQ(CaretPlace(lines, TBufferCoord{12, 2}), (TCaretPlace{2, 12})); // past the end of the line
+}
+
+TEST(CaretPosition, Utf8ColumnsCountCharacters) {
+    TCodeEditStringList lines;
+    lines.SetCharModel(Utf8Model());
+    // "é→😀x": bytes 2, 3, 4, 1; "e" + combining acute is one character.
+    lines.SetText("\xC3\xA9\xE2\x86\x92\xF0\x9F\x98\x80x\r\ne\xCC\x81y");
+    EXPECT_EQ(CaretPlace(lines, TBufferCoord{3, 1}), (TCaretPlace{1, 2}));
+    EXPECT_EQ(CaretPlace(lines, TBufferCoord{10, 1}), (TCaretPlace{1, 4}));
+    EXPECT_EQ(CaretPlace(lines, TBufferCoord{11, 1}), (TCaretPlace{1, 5}));
+    EXPECT_EQ(CaretPlace(lines, TBufferCoord{13, 1}), (TCaretPlace{1, 7}));  // virtual space
+    EXPECT_EQ(CaretPlace(lines, TBufferCoord{4, 2}), (TCaretPlace{2, 2}));
+    // Go to line:column lands on the character's first byte.
+    EXPECT_EQ(GoToPosition(lines, TGoToTarget{1, 4}), (TBufferCoord{10, 1}));
+    EXPECT_EQ(GoToPosition(lines, TGoToTarget{1, 99}), (TBufferCoord{11, 1}));
+    EXPECT_EQ(GoToPosition(lines, TGoToTarget{2, 3}), (TBufferCoord{5, 2}));
 }
 
 TEST(CaretPosition, GoToTargetsParseOrAreRefused) {

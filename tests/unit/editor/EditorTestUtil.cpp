@@ -89,7 +89,14 @@ void Keys(TCustomCodeEdit& e, std::string_view steps) {
             i = end;
         } else {
             if (steps[i] == '{') ++i;  // "{{" types a brace
-            e.PerformCommand(ecChar, steps[i]);
+            if (e.CharModel().SingleByte()) {
+                e.PerformCommand(ecChar, steps[i]);
+                continue;
+            }
+            // A whole character of the document's model, as the view sends it.
+            const size_t next = e.CharModel().NextStart(steps, i);
+            e.KeyPressText(steps.substr(i, next - i));
+            i = next - 1;
         }
     }
 }

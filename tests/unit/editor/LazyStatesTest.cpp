@@ -243,11 +243,13 @@ TEST(LoadProgress, CancelAfterDecodingKeepsTheEncoding) {
     EXPECT_EQ(codec.LastLoad().encoding, encoding::Koi8R());
     EXPECT_EQ(l.Count(), 1);
     EXPECT_EQ(l.Strings(0), before);
-    // Not cancelled, the same file decodes in place to the 1251 text.
+    EXPECT_TRUE(l.CharModel().SingleByte());
+    // Not cancelled, the same file is held as its own UTF-8 bytes.
     l.LoadTextFile(dir.file("utf8"));
     EXPECT_EQ(codec.Encoding(), encoding::Utf8(false));
+    EXPECT_FALSE(l.CharModel().SingleByte());
     EXPECT_EQ(l.Count(), 50000);
-    EXPECT_EQ(l.Strings(49999), "\xF1\xF2\xF0\xEE\xEA\xE0 49999");
+    EXPECT_EQ(l.Strings(49999), "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 49999");
 }
 
 // A save stopped by its callback leaves the file it would have replaced.

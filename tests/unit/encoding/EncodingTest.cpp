@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/editor/TCodeEditStringList.h"
+#include "core/editor/TCustomCodeEdit.h"
 #include "core/encoding/Conversion.h"
 #include "core/encoding/EncodingDetector.h"
 #include "core/encoding/TDocumentCodec.h"
 #include "core/platform/Cp1251.h"
+#include "core/text/Utf8.h"
 #include "support/TempDir.h"
 
 using namespace pelm;
@@ -126,7 +128,11 @@ TEST(EncodingTable, EachSampleIsDetectedLoadedAndSavedBackByteForByte) {
         lines.LoadTextFile(file);
         EXPECT_EQ(DisplayName(codec.LastLoad().encoding), DisplayName(s.expected));
         EXPECT_FALSE(codec.LastLoad().problem);
-        EXPECT_EQ(joined(lines), s.text1251);
+        // UTF-8 and UTF-16 files are held as UTF-8, every other one as 1251.
+        const bool utf8 = IsUtf8(s.expected) || IsUtf16(s.expected);
+        EXPECT_EQ(codec.Utf8Text(), utf8);
+        EXPECT_EQ(lines.CharModel().SingleByte(), !utf8);
+        EXPECT_EQ(joined(lines), utf8 ? Utf8From1251(s.text1251) : s.text1251);
         EXPECT_EQ(lines.LineBreakFormat(), lbLf);
 
         const std::string saved = dir.file(std::string(s.name) + ".saved");
@@ -173,23 +179,41 @@ TEST(EncodingTable, IsoCyrillicAndCp866AreToldFromWindows1251) {
     EXPECT_EQ(GuessCyrillic(convert(text, "CP866")), Cp866());
 }
 
-TEST(EncodingLoad, CharacterWithoutA1251ByteIsReportedWithItsLineAndTheSaveRefused) {
+TEST(EncodingLoad, Utf8FileIsHeldAsItsBytesAndAnEightBitSaveNamesTheCharacter) {
     test::TempDir dir;
-    const std::string bytes = "<p>Первая строка</p>\n<p>Дальше \xE2\x86\x92 туда</p>\n<p>и 😀</p>\n";
+    // Declared UTF-8, with one stray byte.
+    const std::string bytes = "<p>Первая строка</p>\n<p>Дальше \xE2\x86\x92 туда</p>\n<p>и 😀 \xFF</p>\n"
+                              "<meta charset=\"utf-8\">\n";
     const std::string file = dir.file("arrow.html");
     test::WriteFile(file, bytes);
     TDocumentCodec codec;
     TCodeEditStringList lines;
     lines.SetFileCodec(&codec);
     lines.LoadTextFile(file);
-    ASSERT_TRUE(codec.LastLoad().problem);
-    EXPECT_EQ(codec.LastLoad().problem->line, 2);
-    EXPECT_EQ(codec.LastLoad().problem->codePoint, U'\u2192');
-    EXPECT_FALSE(codec.LastLoad().problem->invalidBytes);
+    // Characters 1251 lacks and a byte that is not UTF-8: nothing to report.
+    EXPECT_FALSE(codec.LastLoad().problem);
+    EXPECT_TRUE(codec.LastLoad().utf8);
     EXPECT_EQ(DisplayName(codec.LastLoad().encoding), "UTF-8");
-    // The rest of the text is there to read and search.
-    EXPECT_EQ(cp1251::ToUtf8(lines.Line(1)), "<p>Дальше ? туда</p>");
-    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.Line(1), "<p>Дальше \xE2\x86\x92 туда</p>");
+    EXPECT_EQ(lines.Count(), 4);
+    const std::string same = dir.file("same.html");
+    lines.SaveTextFile(same);
+    EXPECT_TRUE(test::ReadFile(same) == bytes);
+    // Into 1251 the arrow cannot go: named with its line, nothing written.
+    codec.SetEncoding(Windows1251());
+    auto problem = codec.FindUnencodable(lines);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->line, 2);
+    EXPECT_EQ(problem->codePoint, U'\u2192');
+    const std::string eight = dir.file("eight.html");
+    EXPECT_THROW(lines.SaveTextFile(eight), std::exception);
+    EXPECT_NE(::access(eight.c_str(), F_OK), 0);
+    // UTF-16 holds every character but not the stray byte.
+    codec.SetEncoding(Utf16Le());
+    problem = codec.FindUnencodable(lines);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->line, 3);
+    EXPECT_EQ(problem->codePoint, utf8::kInvalidBase + 0xFF);
 }
 
 TEST(EncodingLoad, BytesInvalidInAChosenEncodingAreReportedNotRepaired) {
@@ -198,7 +222,7 @@ TEST(EncodingLoad, BytesInvalidInAChosenEncodingAreReportedNotRepaired) {
     const std::string file = dir.file("a.txt");
     test::WriteFile(file, bytes);
     TDocumentCodec codec;
-    codec.PlanNextLoad(LoadPlan{Utf8(false), std::nullopt, true});
+    codec.PlanNextLoad(LoadPlan{Ascii(), std::nullopt, true});
     TCodeEditStringList lines;
     lines.SetFileCodec(&codec);
     lines.LoadTextFile(file);
@@ -206,6 +230,14 @@ TEST(EncodingLoad, BytesInvalidInAChosenEncodingAreReportedNotRepaired) {
     EXPECT_TRUE(codec.LastLoad().problem->invalidBytes);
     EXPECT_EQ(codec.LastLoad().problem->line, 1);
     EXPECT_EQ(codec.LastLoad().source, DetectionSource::Chosen);
+    // Chosen UTF-8, the same bytes are kept as characters of their own.
+    codec.PlanNextLoad(LoadPlan{Utf8(false), std::nullopt, true});
+    lines.LoadTextFile(file);
+    EXPECT_FALSE(codec.LastLoad().problem);
+    EXPECT_EQ(lines.Line(0), bytes.substr(0, 6));
+    const std::string saved = dir.file("b.txt");
+    lines.SaveTextFile(saved);
+    EXPECT_TRUE(test::ReadFile(saved) == bytes);
 }
 
 TEST(EncodingLoad, RememberedEncodingIsTakenOnlyWhenTheBytesAreValidInIt) {
@@ -372,6 +404,37 @@ TEST(EncodingDetect, Utf8ValidityIsStrict) {
         EXPECT_FALSE(IsValidUtf8(s)) << at;
         EXPECT_EQ(FirstNonAscii(s), at);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EncodingConvert, Windows1251DocumentBecomesUtf8WithTheSameText) {
+    test::TempDir dir;
+    // "Привет, мир" + 0x98 (no character in 1251) on line 2.
+    const std::string file = dir.file("a.html");
+    test::WriteFile(file, convert("<p>Привет, мир</p>\n", "CP1251") + "x\x98y\n");
+    TDocumentCodec codec;
+    TCustomCodeEdit e;
+    e.Lines().SetFileCodec(&codec);
+    e.Lines().LoadTextFile(file);
+    ASSERT_TRUE(e.CharModel().SingleByte());
+    e.SetCaretPos(TBufferCoord{12, 1});  // before "мир"
+    e.PlaceBookmark(3, 6, 1);  // before the second letter
+    ConvertDocumentToUtf8(e, codec);
+    EXPECT_FALSE(e.CharModel().SingleByte());
+    EXPECT_TRUE(codec.Utf8Text());
+    EXPECT_EQ(codec.Encoding(), Utf8(false));
+    EXPECT_EQ(e.Lines().Line(0), "<p>Привет, мир</p>");
+    EXPECT_EQ(e.Lines().Line(1), "x\x98y");
+    // The caret and the bookmark stand before the same characters.
+    EXPECT_EQ(e.CaretPos(), (TBufferCoord{18, 1}));
+    EXPECT_EQ(e.Bookmark(3)->Column, 8);
+    EXPECT_TRUE(e.Modified());
+    const std::string saved = dir.file("b.html");
+    e.Lines().SaveTextFile(saved);
+    EXPECT_TRUE(test::ReadFile(saved) == "<p>Привет, мир</p>\nx\x98y\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // saved unchanged: the bytes must come back as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -103,6 +105,56 @@ TEST(EncodingRoundTrip, RealUtf8FilesOfThisMachineComeBackByteForByte) {
     }
     std::printf("%zu files: %d saved back, %d read-only\n", files.size(), saved, readOnly);
     EXPECT_GT(saved + readOnly, 0);
+}
+
+// Every UTF-8 file with text beyond ASCII of the kinds the editor opens (HTML,
+// CSS, JavaScript, XML, PHP, Perl) under /usr/share and /usr/lib: each one is
+// held in the UTF-8 model, editable (nothing to report, whatever characters it
+// has), and saved unchanged it comes back byte for byte.
+TEST(EncodingRoundTrip, EveryRealUtf8FileOfOurKindsOpensEditableAndComesBack) {
+    static const char* const kinds[] = {".html", ".htm", ".xhtml", ".css", ".js", ".xml",
+                                        ".xsl", ".xsd", ".php", ".pl", ".pm"};
+    test::TempDir dir;
+    const std::string out = dir.file("saved");
+    int opened = 0, mixedBreaks = 0;
+    for (const char* root : {"/usr/share", "/usr/lib"}) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const fs::directory_entry& e = *it;
+            std::error_code ec2;
+            if (!e.is_regular_file(ec2) || e.is_symlink(ec2)) continue;
+            const std::string ext = e.path().extension().string();
+            if (std::find(std::begin(kinds), std::end(kinds), ext) == std::end(kinds)) continue;
+            if (e.file_size(ec2) > 4 * 1024 * 1024 || ec2) continue;
+            const std::string name = e.path().string();
+            const std::string original = test::ReadFile(name);
+            if (FirstNonAscii(original) >= original.size() || !IsValidUtf8(original)) continue;
+            SCOPED_TRACE(name);
+            TDocumentCodec codec;
+            TCodeEditStringList lines;
+            lines.SetFileCodec(&codec);
+            lines.LoadTextFile(name);
+            ++opened;
+            EXPECT_TRUE(codec.LastLoad().utf8) << DisplayName(codec.LastLoad().encoding);
+            EXPECT_FALSE(codec.LastLoad().problem);
+            EXPECT_FALSE(lines.CharModel().SingleByte());
+            // Mixed line-break conventions are written as one: such a file
+            // cannot come back as it was, whatever its characters.
+            if (!uniformBreaks(original)) {
+                ++mixedBreaks;
+                continue;
+            }
+            lines.SaveTextFile(out);
+            std::string expected = original;
+            if (!expected.empty() && expected.back() != '\n' && expected.back() != '\r')
+                expected += lines.LineBreakFormat() == lbLf ? "\n" : lines.LineBreakFormat() == lbCr ? "\r" : "\r\n";
+            EXPECT_TRUE(test::ReadFile(out) == expected) << "the saved bytes differ";
+        }
+    }
+    std::printf("%d UTF-8 files opened editable, %d saved back byte for byte (%d with mixed line breaks)\n",
+                opened, opened - mixedBreaks, mixedBreaks);
+    if (opened == 0) GTEST_SKIP() << "no UTF-8 files of these kinds under /usr/share and /usr/lib";
 }
 
 }  // namespace
