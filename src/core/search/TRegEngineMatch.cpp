@@ -514,7 +514,7 @@ int TRegEngine::Matcher::Run(const TRegEngine& e, int start, int& end) {
                     }
                     budget -= k >> 3;
                 } else {
-                    k = std::memcmp(s + bs, s + pos, static_cast<size_t>(n)) == 0 ? n : SameBytes(s + bs, s + pos, n);
+                    k = n == 0 || std::memcmp(s + bs, s + pos, static_cast<size_t>(n)) == 0 ? n : SameBytes(s + bs, s + pos, n);
                     budget -= k >> 6;
                 }
                 ok = k == n;
@@ -668,7 +668,10 @@ bool TRegEngine::SearchFrom(int from) {
     if (!p.required.empty()) {
         if (m.requiredAt == -1) return false;
         if (m.requiredAt < from) {
-            const void* hit = memmem(s + from, static_cast<size_t>(len - from), p.required.data(), p.required.size());
+            // An empty input may have no data pointer at all: memmem must not see it.
+            const size_t rest = static_cast<size_t>(len - from);
+            const void* hit =
+                rest < p.required.size() ? nullptr : memmem(s + from, rest, p.required.data(), p.required.size());
             m.requiredAt = hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - s) : -1;
             if (m.requiredAt < 0) return false;
         }
@@ -712,7 +715,7 @@ bool TRegEngine::SearchFrom(int from) {
     for (int at = from; at <= lastStart;) {
         if (p.useFirst) {
             if (p.firstSingle >= 0) {
-                const void* hit = std::memchr(s + at, p.firstSingle, static_cast<size_t>(len - at));
+                const void* hit = at < len ? std::memchr(s + at, p.firstSingle, static_cast<size_t>(len - at)) : nullptr;
                 if (!hit) return false;
                 at = static_cast<int>(static_cast<const unsigned char*>(hit) - s);
             } else {
