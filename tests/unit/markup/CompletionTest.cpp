@@ -95,7 +95,8 @@ TEST(CompletionTest, AttributesOfTheTagOwnFirstPresentLeftOutObsoleteLast) {
     EXPECT_EQ(Labels(At(custom), 2), (std::vector<std::string>{"class", "id"}));
     // An attribute name before an "=" gets its name only.
     MarkupDoc named("<a hr|=\"x\">");
-    const TCompletionItem* href = Find(At(named), "href");
+    const TCompletion attributes = At(named);
+    const TCompletionItem* href = Find(attributes, "href");
     ASSERT_NE(href, nullptr);
     EXPECT_EQ(href->Text, "href");
 }
