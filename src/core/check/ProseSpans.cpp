@@ -83,10 +83,10 @@ uint8_t ScanRawText(std::string_view line, uint8_t before, std::vector<TByteSpan
 
 TProseKinds::TProseKinds(const TLanguageHighlighter& highlighter, DocumentKind kind)
     : markup_(kind == DocumentKind::HTML || kind == DocumentKind::XML) {
-    const TLanguageSpec& spec = highlighter.Tables();
-    prose_.resize(spec.kinds.size());
-    for (size_t k = 0; k < spec.kinds.size(); ++k) {
-        const TKindSpec& ks = spec.kinds[k];
+    const TLanguageSpec& tables = highlighter.Tables();
+    prose_.resize(tables.kinds.size());
+    for (size_t k = 0; k < tables.kinds.size(); ++k) {
+        const TKindSpec& ks = tables.kinds[k];
         if (markup_) {
             prose_[k] = std::strcmp(ks.name, "text") == 0 || std::strcmp(ks.name, "comment") == 0 ||
                         std::strcmp(ks.name, "cdata") == 0;

@@ -8,14 +8,7 @@ using namespace editortest;
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char* before;
-    const char* steps;
-    const char* after;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using Case = CommandCase;
 
 class Commands : public ::testing::TestWithParam<Case> {};
 

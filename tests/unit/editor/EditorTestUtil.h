@@ -4,6 +4,7 @@
 // caret stands for one column of virtual space past the end of the line.
 //
 // Steps are typed characters with commands in braces: "ab{Enter}{S-Left}".
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,16 @@ std::string Show(const pelm::TCustomCodeEdit& e);
 void Keys(pelm::TCustomCodeEdit& e, std::string_view steps);
 // Load, Keys, Show.
 std::string Apply(pelm::TCustomCodeEdit& e, std::string_view marked, std::string_view steps);
+
+// One row of a table of editing commands: the text with its markers, the
+// steps, and the text they must give.
+struct CommandCase {
+    const char* name;
+    const char* before;
+    const char* steps;
+    const char* after;
+};
+
+inline void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace editortest

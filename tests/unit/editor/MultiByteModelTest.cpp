@@ -30,14 +30,7 @@ std::string Bytes(std::string_view marked) {
     return out;
 }
 
-struct Case {
-    const char* name;
-    const char* before;
-    const char* steps;
-    const char* after;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using Case = CommandCase;
 
 class MultiByteCommands : public ::testing::TestWithParam<Case> {};
 
